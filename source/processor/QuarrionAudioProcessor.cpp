@@ -26,12 +26,8 @@ QuarrionAudioProcessor::QuarrionAudioProcessor()
     isFirstPrepare = true;
     stateLoadedBeforePrepare = false;
 
-    for (auto* p : parameters)
-    {
-        const auto v = p->getDefaultValue();
-        p->setValue(v);
-        p->sendValueChangedMessageToListeners(v);
-    }
+    for (int i = 0; i < numParameters; ++i)
+        applyParameterValue(i, parameter(i).getDefaultValue());
 
     // --- settings file and initial preset ---
     settings.settingsFileName = "Quarrion.vls";
@@ -73,11 +69,10 @@ void QuarrionAudioProcessor::prepareToPlay(double sampleRate, int maximumBlock)
         updateCircuitFromParameters();
         reset();
 
-        for (auto* p : parameters)
+        for (int i = 0; i < numParameters; ++i)
         {
-            const auto v = stateLoadedBeforePrepare ? p->getValue() : p->getDefaultValue();
-            p->setValue(v);
-            p->sendValueChangedMessageToListeners(v);
+            auto& p = parameter(i);
+            applyParameterValue(i, stateLoadedBeforePrepare ? p.getValue() : p.getDefaultValue());
         }
         isFirstPrepare = false;
     }
@@ -91,17 +86,21 @@ void QuarrionAudioProcessor::prepareToPlay(double sampleRate, int maximumBlock)
         prepareCircuit(hqActive ? sampleRate * 2.0 : sampleRate);
         updateCircuitFromParameters();
         reset();
-        restoreParameters(saved);
+        for (int i = 0; i < numParameters; ++i)
+            applyParameterValue(i, saved[(size_t)i]);
     }
 }
 
-void QuarrionAudioProcessor::restoreParameters(const std::array<float, numParameters>& values)
+void QuarrionAudioProcessor::applyParameterValue(int index, float value)
 {
-    for (size_t i = 0; i < parameters.size(); ++i)
-    {
-        parameters[i]->setValue(values[i]);
-        parameters[i]->sendValueChangedMessageToListeners(values[i]);
-    }
+    // The host hears only of values that change. JUCE's VST3 wrapper hands a notification from
+    // another thread to the host later, so repeating an unchanged default here would land after
+    // a value the host set in between and overwrite it.
+    auto& p = parameter(index);
+    const bool changed = !(p.getValue() == value);
+    p.setValue(value);
+    if (changed)
+        p.sendValueChangedMessageToListeners(value);
 }
 
 void QuarrionAudioProcessor::reset()

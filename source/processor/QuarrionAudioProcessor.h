@@ -123,7 +123,8 @@ private:
     void processCircuitBlock(juce::dsp::AudioBlock<float> block) noexcept;
     void processPreparedBlock(juce::AudioBuffer<float>& buffer) noexcept;
     void updateReportedLatency() noexcept;
-    void restoreParameters(const std::array<float, veltrano::numParameters>& values);
+    // setValue, and a notification to the host only when the value changes.
+    void applyParameterValue(int index, float value);
     const veltrano::GuessTable& guessTableFor(double rate) noexcept;
 
     //==============================================================================

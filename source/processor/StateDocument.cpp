@@ -80,7 +80,8 @@ void QuarrionAudioProcessor::readStateFromXml(const juce::XmlElement& element)
         if (element.hasAttribute("newCurrentHeight") && height >= 1)
             savedEditorHeight.store(height);
 
-        parameter(hqIndex).setValue(documentValue(element, "isHQ", 0.0f));
+        // Notified like every other value, so the host's view of HQ follows the restore.
+        applyParameterValue(hqIndex, documentValue(element, "isHQ", 0.0f));
     }
 
     for (size_t i = 0; i < parameters.size(); ++i)
@@ -98,20 +99,15 @@ void QuarrionAudioProcessor::readStateFromXml(const juce::XmlElement& element)
 
         const float value = documentValue(element, key, p.getDefaultValue());
 
-        if (lockFlags[i].load() == 0 && p.getName(256) != "HQ")
-        {
-            p.setValue(value);
-            p.sendValueChangedMessageToListeners(value);
-        }
+        if (lockFlags[i].load() == 0 && i != hqIndex)
+            applyParameterValue(static_cast<int>(i), value);
     }
 }
 
 void QuarrionAudioProcessor::setCircuitTypeIndex(float index)
 {
     auto& mods = parameter(circuitTypeIndex);
-    const float normalised = mods.toNormalised(index);
-    mods.setValue(normalised);
-    mods.sendValueChangedMessageToListeners(normalised);
+    applyParameterValue(circuitTypeIndex, mods.toNormalised(index));
 }
 
 void QuarrionAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
