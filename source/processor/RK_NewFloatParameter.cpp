@@ -1,5 +1,6 @@
 #include "processor/RK_NewFloatParameter.h"
 
+#include "circuit/CircuitChannel.h"
 #include "processor/QuarrionAudioProcessor.h"
 
 RK_NewFloatParameter::RK_NewFloatParameter(QuarrionAudioProcessor& ownerToUse,
@@ -54,6 +55,22 @@ juce::String RK_NewFloatParameter::getText(float normalised, int) const
 
 float RK_NewFloatParameter::getValueForText(const juce::String& text) const
 {
+    // The words getText shows read back as what they name; anything else is read as a number.
+    const auto word = text.trim();
+    if (paramID == "HQ" || paramID == "POWER")
+    {
+        if (word.equalsIgnoreCase("On"))
+            return 1.0f;
+        if (word.equalsIgnoreCase("Off"))
+            return 0.0f;
+    }
+    else if (paramID == "MODS")
+    {
+        for (int i = 0; i < veltrano::numCircuitVariants; ++i)
+            if (word.equalsIgnoreCase(veltrano::variantNameOf(i)))
+                return range.convertTo0to1(static_cast<float>(i));
+    }
+
     const auto realValue = static_cast<float>(text.getDoubleValue());
     return juce::jlimit(0.0f, 1.0f, range.convertTo0to1(realValue));
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 namespace
 {
 struct ProcessorFixture : ::testing::Test
@@ -120,9 +122,15 @@ TEST_F(ProcessorFixture, TextParsing)
         {veltrano::gainIndex, "-3", 0.0f},
         {veltrano::gainIndex, "loud", 0.0f},
         {veltrano::inputGainIndex, "", 0.5f}, // no number reads as 0 dB
-        {veltrano::powerIndex, "On", 0.0f},
+        {veltrano::powerIndex, "On", 1.0f},
+        {veltrano::powerIndex, "off", 0.0f},
+        {veltrano::hqIndex, " ON ", 1.0f},
         {veltrano::hqIndex, "Off", 0.0f},
-        {veltrano::circuitTypeIndex, "Bright", 0.0f},
+        {veltrano::hqIndex, "Only", 0.0f}, // not a word it shows: read as a number
+        {veltrano::gainIndex, "On", 0.0f}, // the words belong to the switches only
+        {veltrano::circuitTypeIndex, "Default", 0.0f},
+        {veltrano::circuitTypeIndex, "bright", 1.0f / 23.0f},
+        {veltrano::circuitTypeIndex, "Sharp", 2.0f / 23.0f},
         {veltrano::circuitTypeIndex, "23", 1.0f},
     };
     for (const auto& c : cases)
@@ -148,4 +156,53 @@ TEST_F(ProcessorFixture, EveryWriteFlagsAControlUpdateAndIsStoredUnclamped)
     gain.setValue(1.5f);
     EXPECT_FLOAT_EQ(gain.getValue(), 1.5f);
     EXPECT_FLOAT_EQ(gain.getRealValue(), 100.0f);
+}
+
+namespace
+{
+// Counts the value notifications the host would receive, per parameter.
+struct NotificationCounter : juce::AudioProcessorListener
+{
+    std::array<int, veltrano::numParameters> changes{};
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float) override
+    {
+        ++changes[(size_t)index];
+    }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    int total() const { return std::accumulate(changes.begin(), changes.end(), 0); }
+};
+} // namespace
+
+// A host wrapper may hand a notification to the host after the host's own later write; an
+// unchanged value must therefore never be reported.
+TEST_F(ProcessorFixture, OnlyChangedValuesAreReportedToTheHost)
+{
+    NotificationCounter counter;
+    processor.addListener(&counter);
+
+    processor.prepareToPlay(44100.0, 64);
+    processor.prepareToPlay(48000.0, 64);
+    EXPECT_EQ(counter.total(), 0) << "defaults and a rate change repeat no value";
+
+    processor.parameter(veltrano::gainIndex).setValue(0.85f); // as a host writes it
+    processor.prepareToPlay(96000.0, 64);
+    EXPECT_EQ(counter.total(), 0);
+    EXPECT_FLOAT_EQ(processor.parameter(veltrano::gainIndex).getValue(), 0.85f);
+
+    // A document changes Volume and HQ only: those two are reported, HQ included, so the
+    // host's view of HQ follows a restore.
+    juce::MemoryBlock state;
+    processor.getStateInformation(state);
+    auto xml = juce::AudioProcessor::getXmlFromBinary(state.getData(), (int)state.getSize());
+    ASSERT_NE(xml, nullptr);
+    xml->setAttribute("Volume", 0.7);
+    xml->setAttribute("isHQ", 1.0);
+    juce::MemoryBlock changed;
+    juce::AudioProcessor::copyXmlToBinary(*xml, changed);
+    processor.setStateInformation(changed.getData(), (int)changed.getSize());
+
+    for (int i = 0; i < veltrano::numParameters; ++i)
+        EXPECT_EQ(counter.changes[(size_t)i], i == veltrano::volumeIndex || i == veltrano::hqIndex)
+            << processor.parameter(i).getName(64);
+    processor.removeListener(&counter);
 }
