@@ -101,6 +101,11 @@ const char* variantNameOf(int index) noexcept
     }
 }
 
+int circuitVariantForIndex(int index) noexcept
+{
+    return std::clamp(index, 0, numCircuitVariants - 1);
+}
+
 void updateSectionCoefficients(CircuitChannel& ch) noexcept
 {
     const CircuitComponents& k = ch.components;

@@ -41,6 +41,9 @@ constexpr int numCircuitVariants = 3;
 // the Default values.
 CircuitComponents variantComponents(int index) noexcept;
 const char* variantNameOf(int index) noexcept; // nullptr outside 0..2
+// The variant a circuit index plays. Sessions may hold any index up to 23; every index past the
+// last variant plays the last one, so a saved index always reloads with the same sound.
+int circuitVariantForIndex(int index) noexcept;
 
 // Per-channel state of the pedal circuit, in signal order.
 struct CircuitChannel

@@ -73,7 +73,8 @@ void QuarrionAudioProcessor::updateCircuitFromParameters() noexcept
     if (powerSmoother.target != power)
         powerSmoother.target = power;
 
-    const int index = roundCircuitIndex(parameter(circuitTypeIndex).getRealValue());
+    const int index =
+        circuitVariantForIndex(roundCircuitIndex(parameter(circuitTypeIndex).getRealValue()));
     if (index != appliedCircuitIndex)
     {
         const auto& table = guessTableFor(channels[0].rate);
@@ -81,8 +82,7 @@ void QuarrionAudioProcessor::updateCircuitFromParameters() noexcept
             selectVariant(channel, index, table);
 
         circuitIndex.store(index);
-        if (variantNameOf(index) != nullptr)
-            namedCircuitIndex.store(index);
+        namedCircuitIndex.store(index);
         appliedCircuitIndex = index;
         circuitChanged.store(true);
 

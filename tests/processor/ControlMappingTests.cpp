@@ -75,8 +75,8 @@ TEST_F(MappingFixture, CircuitIndexRoundsToNearestWithTiesToEven)
         double stageCCapacitor;
     };
     const Case cases[] = {
-        {1.0f, 1, "Bright", 220e-12}, {2.5f, 2, "Sharp", 2.2e-9},     {0.5f, 0, "Default", 2.2e-9},
-        {1.4f, 1, "Bright", 220e-12}, {23.0f, 23, "Bright", 220e-12}, // recorded, nothing changes
+        {1.0f, 1, "Bright", 220e-12}, {2.5f, 2, "Sharp", 2.2e-9},   {0.5f, 0, "Default", 2.2e-9},
+        {3.0f, 2, "Sharp", 2.2e-9},   {1.4f, 1, "Bright", 220e-12}, {23.0f, 2, "Sharp", 2.2e-9},
     };
     for (const auto& c : cases)
     {
@@ -92,6 +92,27 @@ TEST_F(MappingFixture, CircuitIndexRoundsToNearestWithTiesToEven)
         EXPECT_TRUE(rig.processor.circuitChanged.load());
         EXPECT_TRUE(rig.processor.getChannel(0).fadeIn.active) << "every new index fades in";
     }
+}
+
+TEST_F(MappingFixture, AnIndexPastTheLastVariantKeepsItsSoundThroughHqAndRateChanges)
+{
+    setCircuit(17.0f);
+    const auto sharp = variantComponents(2);
+    auto expectSharp = [&](const char* when)
+    {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(rig.processor.getCircuitName(), "Sharp");
+        EXPECT_EQ(rig.processor.parameter(circuitTypeIndex).getCurrentValueAsText(), "Sharp");
+        for (int c = 0; c < 2; ++c)
+            EXPECT_TRUE(rig.processor.getChannel(c).components == sharp);
+    };
+    expectSharp("selected");
+    rig.set(hqIndex, 1.0f);
+    update();
+    expectSharp("HQ on");
+    rig.prepare(48000.0, 32);
+    update();
+    expectSharp("new rate");
 }
 
 TEST_F(MappingFixture, HqSwitchPreparesTheCircuitAtOnce)

@@ -311,3 +311,32 @@ TEST_F(StateFixture, OnlyCompleteDocumentsParse)
     EXPECT_EQ(QuarrionAudioProcessor::parseStateDocument(""), nullptr);
     EXPECT_EQ(QuarrionAudioProcessor::parseStateDocument("not xml"), nullptr);
 }
+
+TEST_F(StateFixture, AnIndexPastTheLastCircuitReloadsWithTheSameSound)
+{
+    auto play = [](QuarrionAudioProcessor& p)
+    {
+        juce::AudioBuffer<float> buffer(2, 64);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        p.processBlock(buffer, midi);
+    };
+    processor.prepareToPlay(44100.0, 64);
+    processor.setCircuitTypeIndex(17.0f);
+    play(processor);
+    ASSERT_EQ(processor.getCircuitName(), "Sharp");
+
+    const auto block = hostState(processor);
+    auto saved = juce::AudioProcessor::getXmlFromBinary(block.getData(), (int)block.getSize());
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->getIntAttribute("CircuitType"), 17) << "the index itself is kept";
+
+    QuarrionAudioProcessor restored;
+    restored.millisecondCounter = &fakeClock;
+    restored.setStateInformation(block.getData(), (int)block.getSize());
+    restored.prepareToPlay(44100.0, 64);
+    play(restored);
+    EXPECT_EQ(restored.getCircuitName(), "Sharp");
+    EXPECT_EQ(restored.parameter(circuitTypeIndex).getCurrentValueAsText(), "Sharp");
+    EXPECT_TRUE(restored.getChannel(0).components == variantComponents(2));
+}
