@@ -96,8 +96,13 @@ void PresetStore::savePresetAs()
                          });
 }
 
-void PresetStore::saveChosenFile(const juce::File& file)
+void PresetStore::saveChosenFile(const juce::File& chosen)
 {
+    // Some platforms' save dialogs return the name exactly as typed; a file without the
+    // extension would never be listed again.
+    const auto file = chosen.hasFileExtension(presetExtension)
+                          ? chosen
+                          : chosen.getSiblingFile(chosen.getFileName() + presetExtension);
     // The document records the name it is saved under, so the name changes first; a failed
     // write puts it back and says so instead of looking saved.
     const auto previousName = processor.presetName;

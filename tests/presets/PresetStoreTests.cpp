@@ -170,6 +170,34 @@ TEST_F(PresetFixture, SaveOverAnExistingPresetKeepsOneEntry)
     EXPECT_NEAR(value(gainIndex), 0.9f, 1e-6);
 }
 
+TEST_F(PresetFixture, ANameTypedWithoutTheExtensionIsSavedWithIt)
+{
+    struct Case
+    {
+        const char* typed;
+        const char* saved;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"Mine", "Mine.vlp", "Mine"},
+        {"My.Lead", "My.Lead.vlp", "My.Lead"},
+        {"Loud.VLP", "Loud.VLP", "Loud"},
+    };
+    const auto user = tree.presetsFolder.getChildFile("User");
+    ASSERT_TRUE(user.createDirectory());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        log->files.push_back(user.getChildFile(c.typed));
+        store->savePresetAs();
+        const auto saved = user.getChildFile(c.saved);
+        EXPECT_TRUE(saved.existsAsFile());
+        EXPECT_EQ(store->currentPresetFile, saved.getFullPathName());
+        EXPECT_EQ(processor->presetName, c.name);
+    }
+    EXPECT_FALSE(user.getChildFile("Mine").exists());
+}
+
 TEST_F(PresetFixture, CancelledOrFailedSaveLeavesTheBookkeeping)
 {
     processor->presetName = "Before";
@@ -178,7 +206,9 @@ TEST_F(PresetFixture, CancelledOrFailedSaveLeavesTheBookkeeping)
 
     log->files.push_back({}); // cancelled
     log->files.push_back(tree.root.getChildFile("missing/folder/New.vlp"));
-    log->files.push_back(tree.presetsFolder); // a folder cannot be written as a file
+    const auto folder = tree.presetsFolder.getChildFile("Folder.vlp");
+    ASSERT_TRUE(folder.createDirectory());
+    log->files.push_back(folder); // a folder cannot be written as a file
     for (int i = 0; i < 3; ++i)
         store->savePresetAs();
 
