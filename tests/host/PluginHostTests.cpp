@@ -6,10 +6,47 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestSignals.h"
+
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
 
 namespace
 {
+// The host tests must load the bundles of this build, whatever is installed: JUCE's LV2 hosting
+// always searches the default folders, ~/.lv2 among them, and the first copy of a URI it finds
+// wins. So the program runs with its own empty home; a copy in a system folder is reported by
+// loadedLv2Copies below.
+struct IsolatedHome
+{
+    IsolatedHome()
+    {
+        const auto home =
+            juce::File::getSpecialLocation(juce::File::tempDirectory)
+                .getChildFile("quarrion-host-test-home-" + juce::String((int)::getpid()));
+        ::setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
+    }
+};
+const IsolatedHome isolatedHome;
+
+// Paths of every mapped file of this process that is the binary of a Quarrion LV2 bundle.
+juce::StringArray loadedLv2Copies()
+{
+    juce::StringArray paths;
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+    {
+        const auto path = juce::String(line).fromFirstOccurrenceOf("/", true, false).trim();
+        if (path.endsWith("/libQuarrion.so") && path.contains(".lv2/"))
+            paths.addIfNotAlreadyThere(juce::File(path).getFullPathName());
+    }
+    return paths;
+}
+
 juce::File vst3Bundle()
 {
     return juce::File(QUARRION_VST3_PATH);
@@ -68,7 +105,114 @@ struct HostFixture : ::testing::Test
 {
     juce::ScopedJuceInitialiser_GUI juce;
 };
+
+const juce::String lv2Uri = "https://www.veltrano.example/plugins/quarrion";
+
+std::unique_ptr<juce::AudioPluginInstance> loadLv2(juce::LV2PluginFormat& format)
+{
+    format.searchPathsForPlugins(
+        juce::FileSearchPath(lv2Bundle().getParentDirectory().getFullPathName()), false);
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile(found, lv2Uri);
+    if (found.size() != 1)
+        return nullptr;
+    juce::String error;
+    return format.createInstanceFromDescription(*found[0], 44100.0, 100, error);
+}
+
+// A guitar phrase through an instance, in blocks of 100, letting the message thread run between
+// blocks as a host's does (that is when a plug-in's deferred notifications reach the host).
+juce::AudioBuffer<float> playPhrase(juce::AudioPluginInstance& plugin, int blocks)
+{
+    constexpr int block = 100;
+    const auto phrase = veltrano::test::guitarLikeSignal(44100.0, blocks * block / 44100.0 + 0.01);
+    juce::AudioBuffer<float> out(2, blocks * block);
+    juce::AudioBuffer<float> buffer(2, block);
+    juce::MidiBuffer midi;
+    for (int b = 0; b < blocks; ++b)
+    {
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom(c, 0, phrase.data() + b * block, block);
+        plugin.processBlock(buffer, midi);
+        for (int c = 0; c < 2; ++c)
+            out.copyFrom(c, b * block, buffer, c, 0, block);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    }
+    return out;
+}
+
+// Every parameter away from its default (POWER and MIX part-way, so the circuit still counts).
+// By name: LV2 hosting lists the parameters in its own order.
+const std::pair<const char*, float> hostValues[12] = {
+    {"Power", 0.75f}, {"Gain", 0.85f},  {"Bass", 0.3f},        {"Contour", 0.6f},
+    {"Treble", 0.2f}, {"Volume", 0.7f}, {"Input Gain", 0.55f}, {"Output Gain", 0.45f},
+    {"Mix", 0.8f},    {"HQ", 1.0f},     {"Noise Gate", 0.3f},  {"Circuit Type", 1.0f / 23.0f},
+};
+
+void setHostValues(juce::AudioPluginInstance& plugin)
+{
+    for (const auto& [name, value] : hostValues)
+        if (auto* p = findParameter(plugin, name))
+            p->setValueNotifyingHost(value);
+        else
+            ADD_FAILURE() << "no parameter " << name;
+}
+
+// Values written by the host after activation must hold for every later block: the output
+// equals that of an instance which had the same values from its very first block (restored
+// before activation), and the host still sees the values it wrote.
+void expectHostValuesHold(juce::AudioPluginInstance& late, juce::AudioPluginInstance& early)
+{
+    constexpr int blocks = 15;
+    setHostValues(early);
+    juce::MemoryBlock state;
+    early.getStateInformation(state);
+    early.setStateInformation(state.getData(), (int)state.getSize());
+    early.prepareToPlay(44100.0, 100);
+    const auto expected = playPhrase(early, blocks);
+
+    late.prepareToPlay(44100.0, 100);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    setHostValues(late);
+    const auto played = playPhrase(late, blocks);
+
+    ASSERT_GT(expected.getMagnitude(0, 0, expected.getNumSamples()), 0.01f);
+    for (int b = 0; b < blocks; ++b)
+    {
+        float worst = 0.0f;
+        for (int c = 0; c < 2; ++c)
+            for (int n = b * 100; n < (b + 1) * 100; ++n)
+                worst =
+                    std::max(worst, std::abs(played.getSample(c, n) - expected.getSample(c, n)));
+        EXPECT_LT(worst, 1e-6f) << "block " << b;
+    }
+    for (const auto& [name, value] : hostValues)
+        EXPECT_NEAR(findParameter(late, name)->getValue(), value, 1e-6) << name;
+    EXPECT_GT(late.getLatencySamples(), 0) << "HQ is on";
+    late.releaseResources();
+    early.releaseResources();
+}
 } // namespace
+
+TEST_F(HostFixture, Vst3ValuesSetAfterActivationStayInForce)
+{
+    juce::VST3PluginFormat format;
+    auto late = load(format, vst3Bundle().getFullPathName());
+    auto early = load(format, vst3Bundle().getFullPathName());
+    ASSERT_NE(late.instance, nullptr);
+    ASSERT_NE(early.instance, nullptr);
+    expectHostValuesHold(*late.instance, *early.instance);
+}
+
+TEST_F(HostFixture, Lv2ValuesSetAfterActivationStayInForce)
+{
+    juce::LV2PluginFormat format;
+    auto late = loadLv2(format);
+    auto early = loadLv2(format);
+    ASSERT_NE(late, nullptr);
+    ASSERT_NE(early, nullptr);
+    expectHostValuesHold(*late, *early);
+}
 
 TEST_F(HostFixture, Vst3DescriptionAndParametersAsADawSeesThem)
 {
@@ -256,12 +400,13 @@ TEST_F(HostFixture, Lv2LoadsWithTheSameParametersAndState)
 {
     ASSERT_TRUE(lv2Bundle().isDirectory()) << lv2Bundle().getFullPathName();
     juce::LV2PluginFormat format;
-    // LV2 plug-ins are found by URI among the bundles of a search path.
+    // LV2 plug-ins are found by URI among the bundles of a search path; other plug-ins the
+    // machine has are no concern here.
     const auto uris = format.searchPathsForPlugins(
         juce::FileSearchPath(lv2Bundle().getParentDirectory().getFullPathName()), false);
-    ASSERT_EQ(uris, juce::StringArray("https://www.veltrano.example/plugins/quarrion"));
+    ASSERT_EQ(std::count(uris.begin(), uris.end(), lv2Uri), 1) << uris.joinIntoString(", ");
     juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile(found, uris[0]);
+    format.findAllTypesForFile(found, lv2Uri);
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found[0]->name, "Quarrion");
     EXPECT_EQ(found[0]->manufacturerName, "Veltrano");
@@ -271,6 +416,9 @@ TEST_F(HostFixture, Lv2LoadsWithTheSameParametersAndState)
     auto b = format.createInstanceFromDescription(*found[0], 48000.0, 256, error);
     ASSERT_NE(a, nullptr) << error;
     ASSERT_NE(b, nullptr) << error;
+    EXPECT_EQ(loadedLv2Copies().joinIntoString(", "),
+              lv2Bundle().getChildFile("libQuarrion.so").getFullPathName())
+        << "another installed copy was loaded instead of this build's";
     EXPECT_NE(findParameter(*a, "Gain"), nullptr);
     EXPECT_NE(findParameter(*a, "Circuit Type"), nullptr);
 
