@@ -1,5 +1,7 @@
 #include "circuit/CircuitChannel.h"
 
+#include "circuit/CircuitMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,13 +9,6 @@ namespace veltrano
 {
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
-
-double sanitisedRate(double rate) noexcept
-{
-    return (rate > 0.0 && std::isfinite(rate)) ? rate : 44100.0;
-}
-
 float knob(float x) noexcept
 {
     return x > 0.0f ? std::min(x, 1.0f) : 0.0f;
@@ -123,29 +118,30 @@ void updateSectionCoefficients(CircuitChannel& ch) noexcept
     set(ch.stageDFeedbackLowPass, k.stageDFeedbackResistor, k.stageDFeedbackCapacitor);
 }
 
+namespace
+{
+// Stages and clipper back to rest with their fixed gains, and every RC section for the current
+// components: how both a preparation and a variant change start the circuit.
+void restartCircuit(CircuitChannel& ch, const GuessTable& table) noexcept
+{
+    forEachStage(ch, [](OpAmpStage& s) { resetOpAmpStage(s); });
+    ch.stageB.gain = static_cast<double>(stageBFullGain);
+    ch.stageC.gain = static_cast<double>(stageCGain);
+    ch.stageD.gain = -1.0;
+    restartClipper(ch, table);
+    updateSectionCoefficients(ch);
+}
+} // namespace
+
 void selectVariant(CircuitChannel& ch, int index, const GuessTable& table) noexcept
 {
     const char* name = variantNameOf(index);
-    if (name == nullptr)
+    if (name != nullptr)
     {
-        ch.variantIndex = index;
-        return;
+        ch.variantName = name;
+        ch.components = variantComponents(index);
+        restartCircuit(ch, table);
     }
-    ch.variantName = name;
-    ch.components = variantComponents(index);
-
-    resetOpAmpStage(ch.stageA);
-    resetOpAmpStage(ch.stageB);
-    ch.stageB.gain = static_cast<double>(stageBFullGain);
-
-    restartClipper(ch, table);
-
-    resetOpAmpStage(ch.stageC);
-    resetOpAmpStage(ch.stageD);
-    ch.stageC.gain = static_cast<double>(stageCGain);
-    ch.stageD.gain = -1.0;
-
-    updateSectionCoefficients(ch);
     ch.variantIndex = index;
 }
 
@@ -159,35 +155,27 @@ void prepareChannel(CircuitChannel& ch, double circuitRate, int variantIndex,
 {
     const double r = sanitisedRate(circuitRate);
     ch.rate = r;
-    ch.components = variantComponents(0);
 
     // Section states carry over; only the rates and coefficients change.
     forEachSection(ch, [r](OnePoleSection& s) { s.rate = r; });
-    ch.inputBlocker.g =
-        static_cast<float>(std::tan(static_cast<double>(std::min(cutoffLimit(r), 10.5f)) * pi / r));
+    ch.inputBlocker.g = warpedCoefficient(std::min(cutoffLimit(r), 10.5f), r);
 
     prepareToneStack(ch.bassTrebleStack, r);
     prepareToneStack(ch.contourStack, r);
 
     prepareClipper(ch.clipper, r);
-    restartClipper(ch, table);
-
-    forEachStage(ch,
-                 [r](OpAmpStage& s)
-                 {
-                     s.rate = r;
-                     resetOpAmpStage(s);
-                 });
-    ch.stageB.gain = static_cast<double>(stageBFullGain);
-    ch.stageC.gain = static_cast<double>(stageCGain);
-    ch.stageD.gain = -1.0;
+    forEachStage(ch, [r](OpAmpStage& s) { s.rate = r; });
 
     ch.volumeSmoother.coefficient = crossfadeCoefficient(r);
     ch.volumeSmoother.inputCoefficient = 1.0f - ch.volumeSmoother.coefficient;
     ch.volumeSmoother.current = 0.0f;
 
-    updateSectionCoefficients(ch);
-    selectVariant(ch, variantIndex, table);
+    // An index that names no variant is recorded and plays the Default components.
+    if (const char* name = variantNameOf(variantIndex))
+        ch.variantName = name;
+    ch.components = variantComponents(variantIndex);
+    restartCircuit(ch, table);
+    ch.variantIndex = variantIndex;
     restartFadeIn(ch);
 }
 

@@ -65,10 +65,10 @@ struct CircuitChannel
     OnePoleSection stageCFeedbackLowPass;
     OnePoleSection stageDInputHighPass;
     OnePoleSection stageDFeedbackLowPass;
-    OpAmpStage stageA{"SM Input Amp"};
-    OpAmpStage stageB{"SM Clip Amp"};
-    OpAmpStage stageC{"SM Contour Amp"};
-    OpAmpStage stageD{"SM Out Amp"};
+    OpAmpStage stageA;
+    OpAmpStage stageB;
+    OpAmpStage stageC;
+    OpAmpStage stageD;
     FadeInRamp fadeIn;
 };
 

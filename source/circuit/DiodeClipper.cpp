@@ -1,17 +1,11 @@
 #include "circuit/DiodeClipper.h"
 
+#include "circuit/CircuitMath.h"
+
 #include <algorithm>
 
 namespace veltrano
 {
-namespace
-{
-double sanitisedRate(double rate) noexcept
-{
-    return (rate > 0.0 && std::isfinite(rate)) ? rate : 44100.0;
-}
-} // namespace
-
 void prepareClipper(DiodeClipper& clipper, double circuitRate) noexcept
 {
     const double r = sanitisedRate(circuitRate);

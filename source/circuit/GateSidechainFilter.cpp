@@ -1,5 +1,7 @@
 #include "circuit/GateSidechainFilter.h"
 
+#include "circuit/CircuitMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,10 +9,9 @@ namespace veltrano
 {
 void prepareSidechainFilter(GateSidechainFilter& filter, double hostRate) noexcept
 {
-    constexpr double pi = 3.14159265358979323846;
     filter.section.rate = hostRate;
     const float fc = std::min(cutoffLimit(hostRate), 312.0f);
-    filter.section.g = static_cast<float>(std::tan(static_cast<double>(fc) * pi / hostRate));
+    filter.section.g = warpedCoefficient(fc, hostRate);
 }
 
 float sidechainDetector(GateSidechainFilter& filter, float drySample) noexcept

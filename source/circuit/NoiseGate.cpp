@@ -1,5 +1,7 @@
 #include "circuit/NoiseGate.h"
 
+#include "circuit/CircuitMath.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -8,11 +10,6 @@ namespace veltrano
 {
 namespace
 {
-double sanitisedRate(double rate) noexcept
-{
-    return (rate > 0.0 && std::isfinite(rate)) ? rate : 44100.0;
-}
-
 // Counts saturate instead of wrapping after 13 hours of rest at 44.1 kHz.
 inline int incremented(int count) noexcept
 {

@@ -1,15 +1,12 @@
 #include "circuit/OnePoleSection.h"
 
+#include "circuit/CircuitMath.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace veltrano
 {
-namespace
-{
-constexpr double pi = 3.14159265358979323846;
-}
-
 float cutoffLimit(double rate) noexcept
 {
     if (rate < 44100.0)
@@ -24,7 +21,7 @@ float limitedCutoffCoefficient(float cutoffHz, double rate) noexcept
         fc = 1.0f;
     else
         fc = std::min(fc, cutoffLimit(rate));
-    return static_cast<float>(std::tan(static_cast<double>(fc) * pi / rate));
+    return warpedCoefficient(fc, rate);
 }
 
 float rcSectionCoefficient(double resistance, double capacitance, double rate) noexcept

@@ -21,11 +21,17 @@ float rcSectionCoefficient(double resistance, double capacitance, double rate) n
 // g for a cutoff in Hz, clamped to [1 Hz, cutoffLimit(rate)].
 float limitedCutoffCoefficient(float cutoffHz, double rate) noexcept;
 
+// One step of the trapezoidal integrator with gain g: the low-pass output, and the new state.
+inline float onePoleStep(float g, float& state, float x) noexcept
+{
+    const float y = (g * x + state) / (g + 1.0f);
+    state = (y + y) - state;
+    return y;
+}
+
 inline float lowPass(OnePoleSection& section, float x) noexcept
 {
-    const float y = (section.g * x + section.state) / (section.g + 1.0f);
-    section.state = (y + y) - section.state;
-    return y;
+    return onePoleStep(section.g, section.state, x);
 }
 
 inline float highPass(OnePoleSection& section, float x) noexcept
@@ -36,8 +42,6 @@ inline float highPass(OnePoleSection& section, float x) noexcept
 // The low-pass fed with -x (an inverting stage's feedback network).
 inline float lowPassInverted(OnePoleSection& section, float x) noexcept
 {
-    const float y = (section.state - x * section.g) / (section.g + 1.0f);
-    section.state = (y + y) - section.state;
-    return y;
+    return onePoleStep(section.g, section.state, -x);
 }
 } // namespace veltrano

@@ -1,5 +1,7 @@
 #include "circuit/OpAmpStage.h"
 
+#include "circuit/CircuitMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,10 +9,9 @@ namespace veltrano
 {
 void resetOpAmpStage(OpAmpStage& stage) noexcept
 {
-    constexpr double pi = 3.14159265358979323846;
     stage.positiveRail = opAmpPositiveRail;
     stage.negativeRail = opAmpNegativeRail;
     const float fc = std::min(cutoffLimit(stage.rate), 19000.0f);
-    stage.bandLimitG = static_cast<float>(std::tan(static_cast<double>(fc) * pi / stage.rate));
+    stage.bandLimitG = warpedCoefficient(fc, stage.rate);
 }
 } // namespace veltrano

@@ -12,7 +12,6 @@ constexpr double opAmpNegativeRail = -9.0 * static_cast<double>(0.83f);
 // One op-amp gain stage: signed gain, asymmetric rails and a band-limiting low-pass.
 struct OpAmpStage
 {
-    const char* name = "";
     double gain = 1.0;
     double positiveRail = opAmpPositiveRail;
     double negativeRail = opAmpNegativeRail;
@@ -36,8 +35,6 @@ inline float clampToRails(const OpAmpStage& stage, float x) noexcept
 
 inline float bandLimit(OpAmpStage& stage, float x) noexcept
 {
-    const float y = (stage.bandLimitG * x + stage.bandLimitState) / (stage.bandLimitG + 1.0f);
-    stage.bandLimitState = (y + y) - stage.bandLimitState;
-    return y;
+    return onePoleStep(stage.bandLimitG, stage.bandLimitState, x);
 }
 } // namespace veltrano
