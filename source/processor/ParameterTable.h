@@ -7,7 +7,7 @@ namespace veltrano
 
 // The twelve host parameters, in the order the host sees them. The order and the IDs are part of
 // every saved session: never reorder, rename or insert.
-struct ParameterSpec
+struct ParameterInfo
 {
     const char* id;
     const char* name;
@@ -34,7 +34,7 @@ enum ParameterIndex : int
     numParameters
 };
 
-inline constexpr std::array<ParameterSpec, numParameters> parameterTable{{
+inline constexpr std::array<ParameterInfo, numParameters> parameterTable{{
     {"POWER", "Power", 0.0f, 1.0f, 1.0f, ""},
     {"GAIN", "Gain", 0.0f, 100.0f, 50.0f, "%"},
     {"BASS", "Bass", 0.0f, 100.0f, 50.0f, "%"},

@@ -13,10 +13,10 @@ QuarrionAudioProcessor::QuarrionAudioProcessor()
 
     for (size_t i = 0; i < parameterTable.size(); ++i)
     {
-        const auto& spec = parameterTable[i];
-        auto* p = new RK_NewFloatParameter(*this, spec.id, spec.name,
-                                           juce::NormalisableRange<float>(spec.start, spec.end),
-                                           spec.defaultValue, spec.label);
+        const auto& entry = parameterTable[i];
+        auto* p = new RK_NewFloatParameter(*this, entry.id, entry.name,
+                                           juce::NormalisableRange<float>(entry.start, entry.end),
+                                           entry.defaultValue, entry.label);
         parameters[i] = p;
         addParameter(p);
     }

@@ -20,11 +20,6 @@ RK_NewFloatParameter::RK_NewFloatParameter(QuarrionAudioProcessor& ownerToUse,
 {
 }
 
-RK_NewFloatParameter::~RK_NewFloatParameter()
-{
-    stopTimer();
-}
-
 void RK_NewFloatParameter::setValue(float newValue)
 {
     normalisedValue.store(newValue, std::memory_order_relaxed);

@@ -6,14 +6,12 @@ class QuarrionAudioProcessor;
 
 // A continuous float parameter with a linear range. Values are stored normalised and unclamped;
 // every write tells the owner that the circuit needs a control update.
-class RK_NewFloatParameter : public juce::AudioProcessorParameterWithID,
-                             private juce::HighResolutionTimer
+class RK_NewFloatParameter : public juce::AudioProcessorParameterWithID
 {
 public:
     RK_NewFloatParameter(QuarrionAudioProcessor& owner, const juce::String& parameterID,
                          const juce::String& name, juce::NormalisableRange<float> range,
                          float defaultValueInRealUnits, const juce::String& label);
-    ~RK_NewFloatParameter() override;
 
     float getValue() const override { return normalisedValue.load(std::memory_order_relaxed); }
     void setValue(float newValue) override;
@@ -34,14 +32,9 @@ public:
     }
     float toNormalised(float realValue) const { return range.convertTo0to1(realValue); }
 
-    // Present for hosts of the former version; the timer is never started.
-    void stopParameterTimer() { stopTimer(); }
-
     const juce::NormalisableRange<float> range;
 
 private:
-    void hiResTimerCallback() override { stopTimer(); }
-
     QuarrionAudioProcessor& owner;
     const float defaultValue;
     std::atomic<float> normalisedValue{0.0f};

@@ -71,7 +71,7 @@ Rgba shadeKnob(float dx, float dy, float angle)
                                  radial.y * slopeRadial + tangent.y * slopeTangent, 1.0f}
                                 .normalised();
         const auto diffuse = std::max(0.0f, normal.dot(light));
-        const auto spec = std::pow(std::max(0.0f, normal.dot(half)), 28.0f);
+        const auto highlight = std::pow(std::max(0.0f, normal.dot(half)), 28.0f);
         const auto broad = std::pow(std::max(0.0f, normal.dot(half)), 6.0f);
 
         // Satin black plastic.
@@ -87,7 +87,7 @@ Rgba shadeKnob(float dx, float dy, float angle)
         base = mix(base, Rgba{0.92f, 0.89f, 0.80f, 1.0f}, line);
 
         c = base * (0.35f + 0.85f * diffuse);
-        c = c.plus(0.30f * spec + 0.05f * broad);
+        c = c.plus(0.30f * highlight + 0.05f * broad);
         // Occlusion where the skirt meets the pedal.
         c = c * (1.0f - 0.55f * smoothstep(radius - 3.0f, radius, r));
     }

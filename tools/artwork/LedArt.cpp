@@ -25,7 +25,7 @@ Rgba shadeLed(float dx, float dy, bool lit)
     const auto inv = 1.0f / std::max(r, 0.001f);
     const auto normal = Vec3{dx * inv * slope, dy * inv * slope, 1.0f}.normalised();
     const auto half = (light + Vec3{0.0f, 0.0f, 1.0f}).normalised();
-    const auto spec = std::pow(std::max(0.0f, normal.dot(half)), 60.0f);
+    const auto highlight = std::pow(std::max(0.0f, normal.dot(half)), 60.0f);
     const auto diffuse = std::max(0.0f, normal.dot(light));
 
     Rgba c;
@@ -33,14 +33,14 @@ Rgba shadeLed(float dx, float dy, bool lit)
     {
         const auto core = 1.0f - smoothstep(0.0f, lensRadius, r);
         c = mix(Rgba{0.86f, 0.04f, 0.02f, 1.0f}, Rgba{1.0f, 0.62f, 0.45f, 1.0f}, core * core);
-        c = c.plus(0.35f * spec);
+        c = c.plus(0.35f * highlight);
     }
     else
     {
         c = Rgba{0.20f, 0.018f, 0.018f, 1.0f} * (0.45f + 0.75f * diffuse);
         // The unlit die shows faintly through the lens.
         c = mix(c, Rgba{0.30f, 0.06f, 0.05f, 1.0f}, 0.5f * (1.0f - smoothstep(0.0f, 3.5f, r)));
-        c = c.plus(0.85f * spec);
+        c = c.plus(0.85f * highlight);
     }
     // The rim of the lens catches less light.
     c = c * (0.7f + 0.3f * (1.0f - smoothstep(lensRadius - 2.5f, lensRadius, r)));

@@ -21,13 +21,13 @@ parseParameterSetting(const juce::String& text)
     if (index < 0)
     {
         juce::StringArray ids;
-        for (const auto& spec : parameterTable)
-            ids.add(spec.id);
+        for (const auto& entry : parameterTable)
+            ids.add(entry.id);
         return {std::nullopt,
                 "unknown parameter \"" + id + "\" (known: " + ids.joinIntoString(", ") + ")"};
     }
 
-    const auto& spec = parameterTable[static_cast<size_t>(index)];
+    const auto& entry = parameterTable[static_cast<size_t>(index)];
     float real = 0.0f;
     const bool isSwitch = index == powerIndex || index == hqIndex;
 
@@ -50,21 +50,21 @@ parseParameterSetting(const juce::String& text)
         if (number.endsWithIgnoreCase("dB"))
             number = number.dropLastCharacters(2).trim();
         if (!number.containsOnly("+-0123456789.eE") || !number.containsAnyOf("0123456789"))
-            return {std::nullopt, "\"" + value + "\" is not a number for " + spec.id};
+            return {std::nullopt, "\"" + value + "\" is not a number for " + entry.id};
         real = static_cast<float>(number.getDoubleValue());
     }
 
-    if (real < spec.start || real > spec.end || !std::isfinite(real))
+    if (real < entry.start || real > entry.end || !std::isfinite(real))
         return {std::nullopt,
-                juce::String(spec.id) + " value " + value + " is outside " +
-                    juce::String(spec.start) + " to " + juce::String(spec.end) +
-                    (juce::String(spec.label).isNotEmpty() ? " " + juce::String(spec.label)
-                                                           : juce::String())};
+                juce::String(entry.id) + " value " + value + " is outside " +
+                    juce::String(entry.start) + " to " + juce::String(entry.end) +
+                    (juce::String(entry.label).isNotEmpty() ? " " + juce::String(entry.label)
+                                                            : juce::String())};
 
     ParameterSetting setting;
     setting.index = index;
-    setting.normalised = (real - spec.start) / (spec.end - spec.start);
-    setting.text = juce::String(spec.id) + "=" + value;
+    setting.normalised = (real - entry.start) / (entry.end - entry.start);
+    setting.text = juce::String(entry.id) + "=" + value;
     return {setting, {}};
 }
 
