@@ -13,7 +13,7 @@ juce_add_plugin(Quarrion
     COMPANY_WEBSITE "https://www.veltrano.example"
     COMPANY_EMAIL "support@veltrano.example"
     BUNDLE_ID "com.veltrano.quarrion"
-    VERSION 1.0.1
+    VERSION ${PROJECT_VERSION}
     # The four-character code is the former VST2 unique ID 0x6D48534D (1833456461); the VST3
     # class IDs are derived from it so that sessions saved with the VST2 version still load.
     PLUGIN_CODE mHSM
@@ -45,10 +45,10 @@ target_sources(Quarrion PRIVATE
 
 target_include_directories(Quarrion
     PUBLIC
-        "${CMAKE_SOURCE_DIR}/source"
+        "${PROJECT_SOURCE_DIR}/source"
         # Declares the VST2 bank-chunk layout that JUCE's VST3 wrapper writes when it replaces
         # a VST2 plug-in; the VST3 SDK bundled with JUCE does not ship it.
-        "${CMAKE_SOURCE_DIR}/source/processor/compat")
+        "${PROJECT_SOURCE_DIR}/cmake/vst2-compat")
 
 target_compile_definitions(Quarrion
     PUBLIC

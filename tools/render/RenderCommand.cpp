@@ -3,6 +3,7 @@
 #include "DemoPhrase.h"
 #include "OfflineRenderer.h"
 #include "ResponsePlot.h"
+#include "settings/PluginSettings.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -102,15 +103,8 @@ void showProgress(std::ostream& err, double fraction)
 
 juce::File defaultPresetFolder()
 {
-    const auto installed = juce::File::getSpecialLocation(juce::File::commonDocumentsDirectory)
-                               .getChildFile("Veltrano/Presets/Quarrion");
-    if (installed.isDirectory())
-        return installed;
-#ifdef QUARRION_SOURCE_PRESETS
-    return juce::File(QUARRION_SOURCE_PRESETS);
-#else
-    return installed;
-#endif
+    // The installed factory and user presets, found the way the plug-in finds them.
+    return PluginSettings::getSharedFolder().getChildFile("Veltrano/Presets/Quarrion");
 }
 
 int runCommandLine(const juce::StringArray& args, std::ostream& out, std::ostream& err,

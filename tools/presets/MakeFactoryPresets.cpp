@@ -4,8 +4,8 @@
 //   quarrion_make_factory_presets measure
 //   quarrion_make_factory_presets write <presets folder>   (the repository's presets/)
 
-#include "../support/TestSignals.h"
 #include "processor/QuarrionAudioProcessor.h"
+#include "support/TestSignals.h"
 
 #include <juce_dsp/juce_dsp.h>
 #include <juce_events/juce_events.h>
