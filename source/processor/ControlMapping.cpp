@@ -62,7 +62,7 @@ void QuarrionAudioProcessor::updateCircuitFromParameters() noexcept
     {
         hqActive = hqWanted;
         oversampler->reset();
-        prepareCircuit(hqActive ? currentSampleRate * 2.0 : currentSampleRate);
+        prepareCircuit(circuitRate());
     }
 
     // Cleared before reading, so a write that lands during this update triggers the next one.

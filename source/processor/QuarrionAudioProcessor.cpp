@@ -65,7 +65,7 @@ void QuarrionAudioProcessor::prepareToPlay(double sampleRate, int maximumBlock)
     if (isFirstPrepare)
     {
         currentSampleRate = sampleRate;
-        prepareCircuit(hqActive ? sampleRate * 2.0 : sampleRate);
+        prepareCircuit(circuitRate());
         updateCircuitFromParameters();
         reset();
 
@@ -83,7 +83,7 @@ void QuarrionAudioProcessor::prepareToPlay(double sampleRate, int maximumBlock)
             saved[i] = parameters[i]->getValue();
 
         currentSampleRate = sampleRate;
-        prepareCircuit(hqActive ? sampleRate * 2.0 : sampleRate);
+        prepareCircuit(circuitRate());
         updateCircuitFromParameters();
         reset();
         for (int i = 0; i < numParameters; ++i)

@@ -3,10 +3,10 @@
 #include "circuit/CircuitChannel.h"
 #include "circuit/CrossfadeSmoother.h"
 #include "circuit/DiodeClipper.h"
+#include "circuit/DryDelayLine.h"
 #include "circuit/GateSidechainFilter.h"
 #include "circuit/NoiseGate.h"
 #include "presets/PresetStore.h"
-#include "processor/DryDelayLine.h"
 #include "processor/ParameterTable.h"
 #include "processor/RK_NewFloatParameter.h"
 
@@ -117,6 +117,11 @@ public:
 
 private:
     //==============================================================================
+    // The rate the circuit runs at: the host rate, doubled while HQ is on.
+    double circuitRate() const noexcept
+    {
+        return hqActive ? currentSampleRate * 2.0 : currentSampleRate;
+    }
     void prepareCircuit(double rate) noexcept;
     void updateCircuitFromParameters() noexcept;
     float normalised(int index) const noexcept;

@@ -38,10 +38,11 @@ juce::String RK_NewFloatParameter::getName(int) const
 
 juce::String RK_NewFloatParameter::getText(float normalised, int) const
 {
-    if (paramID == "HQ" || paramID == "POWER")
+    const int index = getParameterIndex();
+    if (index == veltrano::hqIndex || index == veltrano::powerIndex)
         return normalised != 0.0f ? "On" : "Off";
 
-    if (paramID == "MODS")
+    if (index == veltrano::circuitTypeIndex)
         return owner.getCircuitName();
 
     const auto realValue = range.convertFrom0to1(juce::jlimit(0.0f, 1.0f, normalised));
@@ -52,14 +53,15 @@ float RK_NewFloatParameter::getValueForText(const juce::String& text) const
 {
     // The words getText shows read back as what they name; anything else is read as a number.
     const auto word = text.trim();
-    if (paramID == "HQ" || paramID == "POWER")
+    const int index = getParameterIndex();
+    if (index == veltrano::hqIndex || index == veltrano::powerIndex)
     {
         if (word.equalsIgnoreCase("On"))
             return 1.0f;
         if (word.equalsIgnoreCase("Off"))
             return 0.0f;
     }
-    else if (paramID == "MODS")
+    else if (index == veltrano::circuitTypeIndex)
     {
         for (int i = 0; i < veltrano::numCircuitVariants; ++i)
             if (word.equalsIgnoreCase(veltrano::variantNameOf(i)))

@@ -12,11 +12,6 @@ juce::String attributeNameFor(const RK_NewFloatParameter& p)
     return p.getName(256).removeCharacters(" ");
 }
 
-bool isCircuitType(const RK_NewFloatParameter& p)
-{
-    return p.getName(256) == "Circuit Type";
-}
-
 // A normalised value from a document. Hand-edited or damaged documents must not drive the
 // circuit with an infinite or out-of-range control: values are limited to 0..1, and one that
 // is not a number counts as missing.
@@ -38,12 +33,13 @@ void QuarrionAudioProcessor::writeStateToXml(juce::XmlElement& element)
     element.setAttribute("minorVersion", 0);
     element.setAttribute("revisionVersion", 0);
 
-    for (auto* p : parameters)
+    for (int i = 0; i < numParameters; ++i)
     {
-        if (isCircuitType(*p))
-            element.setAttribute("CircuitType", juce::roundToInt(p->getRealValue()));
+        const auto& p = parameter(i);
+        if (i == circuitTypeIndex)
+            element.setAttribute("CircuitType", juce::roundToInt(p.getRealValue()));
         else
-            element.setAttribute(attributeNameFor(*p), static_cast<double>(p->getValue()));
+            element.setAttribute(attributeNameFor(p), static_cast<double>(p.getValue()));
     }
 
     if (!isSavingPreset.load())
@@ -84,12 +80,12 @@ void QuarrionAudioProcessor::readStateFromXml(const juce::XmlElement& element)
         applyParameterValue(hqIndex, documentValue(element, "isHQ", 0.0f));
     }
 
-    for (size_t i = 0; i < parameters.size(); ++i)
+    for (int i = 0; i < numParameters; ++i)
     {
-        auto& p = *parameters[i];
+        auto& p = parameter(i);
         const auto key = attributeNameFor(p);
 
-        if (isCircuitType(p))
+        if (i == circuitTypeIndex)
         {
             const int index = element.getStringAttribute("CircuitType").getIntValue();
             setCircuitTypeIndex(
@@ -99,8 +95,8 @@ void QuarrionAudioProcessor::readStateFromXml(const juce::XmlElement& element)
 
         const float value = documentValue(element, key, p.getDefaultValue());
 
-        if (lockFlags[i].load() == 0 && i != hqIndex)
-            applyParameterValue(static_cast<int>(i), value);
+        if (lockFlags[(size_t)i].load() == 0 && i != hqIndex)
+            applyParameterValue(i, value);
     }
 }
 
