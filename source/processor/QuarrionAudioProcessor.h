@@ -18,7 +18,7 @@
 
 // The host-facing processor: parameters, the processing frame around the circuit (mix, power
 // crossfade, latency-compensated dry path, HQ oversampling) and the saved state.
-class QuarrionAudioProcessor : public juce::AudioProcessor
+class QuarrionAudioProcessor : public juce::AudioProcessor, private ParameterOwner
 {
 public:
     QuarrionAudioProcessor();
@@ -72,11 +72,10 @@ public:
     void setCircuitTypeIndex(float index);
 
     RK_NewFloatParameter& parameter(int index) const { return *parameters[(size_t)index]; }
-    void markParametersChanged() noexcept { parametersChanged.store(true); }
     bool haveParametersChanged() const noexcept { return parametersChanged.load(); }
 
     // Name of the circuit variant applied last; the text the host shows for MODS.
-    juce::String getCircuitName() const;
+    juce::String getCircuitName() const override;
 
     //==============================================================================
     // Values the editor and the preset store read and write on the message thread.
@@ -116,6 +115,8 @@ public:
     float getOversamplerLatency() const noexcept;
 
 private:
+    void parameterWritten() noexcept override { parametersChanged.store(true); }
+
     //==============================================================================
     // The rate the circuit runs at: the host rate, doubled while HQ is on.
     double circuitRate() const noexcept

@@ -1,9 +1,9 @@
 #include "processor/RK_NewFloatParameter.h"
 
 #include "circuit/CircuitChannel.h"
-#include "processor/QuarrionAudioProcessor.h"
+#include "processor/ParameterTable.h"
 
-RK_NewFloatParameter::RK_NewFloatParameter(QuarrionAudioProcessor& ownerToUse,
+RK_NewFloatParameter::RK_NewFloatParameter(ParameterOwner& ownerToUse,
                                            const juce::String& parameterID,
                                            const juce::String& name,
                                            juce::NormalisableRange<float> rangeToUse,
@@ -23,7 +23,7 @@ RK_NewFloatParameter::RK_NewFloatParameter(QuarrionAudioProcessor& ownerToUse,
 void RK_NewFloatParameter::setValue(float newValue)
 {
     normalisedValue.store(newValue, std::memory_order_relaxed);
-    owner.markParametersChanged();
+    owner.parameterWritten();
 }
 
 float RK_NewFloatParameter::getDefaultValue() const

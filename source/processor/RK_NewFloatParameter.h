@@ -2,14 +2,25 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-class QuarrionAudioProcessor;
+// What a parameter tells the processor that owns it, and asks of it.
+class ParameterOwner
+{
+public:
+    // Any write, even of an unchanged value: the circuit needs a control update.
+    virtual void parameterWritten() noexcept = 0;
+    // Name of the circuit variant playing now; the text of the circuit type.
+    virtual juce::String getCircuitName() const = 0;
+
+protected:
+    ~ParameterOwner() = default;
+};
 
 // A continuous float parameter with a linear range. Values are stored normalised and unclamped;
 // every write tells the owner that the circuit needs a control update.
 class RK_NewFloatParameter : public juce::AudioProcessorParameterWithID
 {
 public:
-    RK_NewFloatParameter(QuarrionAudioProcessor& owner, const juce::String& parameterID,
+    RK_NewFloatParameter(ParameterOwner& owner, const juce::String& parameterID,
                          const juce::String& name, juce::NormalisableRange<float> range,
                          float defaultValueInRealUnits, const juce::String& label);
 
@@ -35,7 +46,7 @@ public:
     const juce::NormalisableRange<float> range;
 
 private:
-    QuarrionAudioProcessor& owner;
+    ParameterOwner& owner;
     const float defaultValue;
     std::atomic<float> normalisedValue{0.0f};
     const juce::String parameterName;
