@@ -32,9 +32,9 @@ juce_add_plugin(Quarrion
     COPY_PLUGIN_AFTER_BUILD ${QUARRION_COPY_PLUGIN_AFTER_BUILD})
 
 target_sources(Quarrion PRIVATE
-    source/processor/RK_NewFloatParameter.cpp
+    source/state/RK_NewFloatParameter.cpp
     source/processor/QuarrionAudioProcessor.cpp
-    source/processor/StateDocument.cpp
+    source/state/StateDocument.cpp
     source/processor/ControlMapping.cpp
     source/settings/PluginSettings.cpp
     source/presets/PresetStore.cpp

@@ -1,7 +1,6 @@
 #include "presets/PresetStore.h"
 
 #include "presets/NativePresetDialogs.h"
-#include "processor/QuarrionAudioProcessor.h"
 #include "settings/XmlTextFormat.h"
 
 #include <cmath>
@@ -9,8 +8,9 @@
 namespace veltrano
 {
 
-PresetStore::PresetStore(QuarrionAudioProcessor& processorToUse, PluginSettings& settingsToUse)
-    : processor(processorToUse)
+PresetStore::PresetStore(StateDocument::Target& instanceToUse, PluginSettings& settingsToUse)
+    : presetModified(instanceToUse.editorState().presetModified)
+    , instance(instanceToUse)
     , settings(settingsToUse)
     , dialogs(std::make_unique<NativePresetDialogs>())
 {
@@ -39,11 +39,11 @@ void PresetStore::loadPresetFile(const juce::String& path)
     if (!file.existsAsFile() || file.getSize() > maximumPresetFileBytes)
         return;
 
-    auto element = QuarrionAudioProcessor::parseStateDocument(file.loadFileAsString());
-    if (element == nullptr || !element->hasTagName(QuarrionAudioProcessor::stateTag))
+    auto element = StateDocument::parse(file.loadFileAsString());
+    if (element == nullptr || !element->hasTagName(StateDocument::tag))
         return;
 
-    processor.readStateFromXml(*element);
+    StateDocument::read(*element, instance, StateDocument::Kind::presetFile);
 }
 
 void PresetStore::findInitialPreset()
@@ -76,10 +76,8 @@ bool PresetStore::writePresetFile(const juce::File& file)
     if (file == juce::File() || file.isDirectory())
         return false;
 
-    juce::XmlElement element(QuarrionAudioProcessor::stateTag);
-    processor.isSavingPreset.store(true);
-    processor.writeStateToXml(element);
-    processor.isSavingPreset.store(false);
+    juce::XmlElement element(StateDocument::tag);
+    StateDocument::write(element, instance, StateDocument::Kind::presetFile);
     return element.writeTo(file, fileTextFormat());
 }
 
@@ -105,12 +103,12 @@ void PresetStore::saveChosenFile(const juce::File& chosen)
                           : chosen.getSiblingFile(chosen.getFileName() + presetExtension);
     // The document records the name it is saved under, so the name changes first; a failed
     // write puts it back and says so instead of looking saved.
-    const auto previousName = processor.presetName;
-    processor.presetName = file.getFileNameWithoutExtension();
+    const auto previousName = instance.editorState().presetName;
+    instance.editorState().presetName = file.getFileNameWithoutExtension();
 
     if (!writePresetFile(file))
     {
-        processor.presetName = previousName;
+        instance.editorState().presetName = previousName;
         dialogs->inform("Save Preset",
                         "The preset could not be saved to " + file.getFullPathName() + ".");
         return;
@@ -122,8 +120,8 @@ void PresetStore::saveChosenFile(const juce::File& chosen)
     if (presetMenu != nullptr)
     {
         presetMenu->refreshList(settings.presetsPath);
-        presetMenu->selectIndex(
-            PresetSelection::indexAfterSave(presetMenu->getPresetNames(), processor.presetName));
+        presetMenu->selectIndex(PresetSelection::indexAfterSave(presetMenu->getPresetNames(),
+                                                                instance.editorState().presetName));
     }
 }
 

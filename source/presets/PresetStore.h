@@ -3,12 +3,11 @@
 #include "presets/PresetDialogs.h"
 #include "presets/PresetMenuInterface.h"
 #include "settings/PluginSettings.h"
+#include "state/StateDocument.h"
 
 #include <juce_core/juce_core.h>
 
 #include <memory>
-
-class QuarrionAudioProcessor;
 
 namespace veltrano
 {
@@ -19,7 +18,7 @@ namespace veltrano
 class PresetStore
 {
 public:
-    PresetStore(QuarrionAudioProcessor& processor, PluginSettings& settings);
+    PresetStore(StateDocument::Target& instance, PluginSettings& settings);
     ~PresetStore();
 
     static constexpr const char* presetExtension = ".vlp";
@@ -56,13 +55,14 @@ public:
     juce::String currentPresetFile;
     juce::String initPresetFile;
     float lastPresetIndex = 0.0f;
-    bool presetModified = false;
+    // The instance's mark, kept in its editor state so the editor shows it.
+    std::atomic<bool>& presetModified;
 
 private:
     void saveChosenFile(const juce::File& file);
     void deleteConfirmed(const juce::String& path, int oldIndex);
 
-    QuarrionAudioProcessor& processor;
+    StateDocument::Target& instance;
     PluginSettings& settings;
     PresetMenuInterface* presetMenu = nullptr;
     std::unique_ptr<PresetDialogs> dialogs;

@@ -267,6 +267,26 @@ bool QuarrionAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) 
     return layouts.getMainInputChannelSet() == out;
 }
 
+//==============================================================================
+void QuarrionAudioProcessor::setCircuitTypeIndex(float index)
+{
+    applyParameterValue(circuitTypeIndex, parameter(circuitTypeIndex).toNormalised(index));
+}
+
+void QuarrionAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
+{
+    juce::XmlElement element(StateDocument::tag);
+    StateDocument::write(element, *this, StateDocument::Kind::hostState);
+    destData.reset();
+    copyXmlToBinary(element, destData);
+}
+
+void QuarrionAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    if (auto element = StateDocument::parseHostState(data, sizeInBytes))
+        StateDocument::read(*element, *this, StateDocument::Kind::hostState);
+}
+
 juce::AudioProcessorEditor* QuarrionAudioProcessor::createEditor()
 {
     // The pedal editor arrives with its own work; until then the host gets JUCE's generic one.

@@ -7,8 +7,10 @@
 #include "circuit/GateSidechainFilter.h"
 #include "circuit/NoiseGate.h"
 #include "presets/PresetStore.h"
-#include "processor/ParameterTable.h"
-#include "processor/RK_NewFloatParameter.h"
+#include "state/EditorState.h"
+#include "state/ParameterTable.h"
+#include "state/RK_NewFloatParameter.h"
+#include "state/StateDocument.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -18,7 +20,12 @@
 
 // The host-facing processor: parameters, the processing frame around the circuit (mix, power
 // crossfade, latency-compensated dry path, HQ oversampling) and the saved state.
-class QuarrionAudioProcessor : public juce::AudioProcessor, private ParameterOwner
+// The editor talks to the instance through its EditorState; documents and the preset store
+// through its StateDocument::Target.
+class QuarrionAudioProcessor : public juce::AudioProcessor,
+                               public veltrano::EditorState,
+                               public veltrano::StateDocument::Target,
+                               private ParameterOwner
 {
 public:
     QuarrionAudioProcessor();
@@ -59,34 +66,27 @@ public:
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
 
     //==============================================================================
-    // State document, shared by the host state and the preset files.
-    static constexpr const char* stateTag = "Quarrion_Preset";
-    void writeStateToXml(juce::XmlElement& element);
-    void readStateFromXml(const juce::XmlElement& element);
-    // The document inside a host state, or nothing when the envelope or the text is damaged.
-    static std::unique_ptr<juce::XmlElement> parseHostState(const void* data, int sizeInBytes);
-    // A complete XML document, or nothing when the text does not parse to its end.
-    static std::unique_ptr<juce::XmlElement> parseStateDocument(const juce::String& text);
-
+    // What the state document writes and applies.
+    RK_NewFloatParameter& parameter(int index) const override { return *parameters[(size_t)index]; }
+    // setValue, and a notification to the host only when the value changes.
+    void applyParameterValue(int index, float value) override;
     // Sets MODS to a circuit index (in real units) and tells the host.
-    void setCircuitTypeIndex(float index);
+    void setCircuitTypeIndex(float index) override;
+    veltrano::EditorState& editorState() override { return *this; }
+    void documentArriving() override { stateLoadedBeforePrepare = isFirstPrepare; }
+    void documentVersionRead(int major, int minor, int revision) override
+    {
+        loadedMajorVersion = major;
+        loadedMinorVersion = minor;
+        loadedRevisionVersion = revision;
+    }
 
-    RK_NewFloatParameter& parameter(int index) const { return *parameters[(size_t)index]; }
     bool haveParametersChanged() const noexcept { return parametersChanged.load(); }
 
     // Name of the circuit variant applied last; the text the host shows for MODS.
     juce::String getCircuitName() const override;
 
     //==============================================================================
-    // Values the editor and the preset store read and write on the message thread.
-    std::atomic<int> savedEditorWidth{700};
-    std::atomic<int> savedEditorHeight{600};
-    std::array<std::atomic<juce::uint8>, 100> lockFlags{};
-    std::atomic<int> circuitIndex{0};
-    std::atomic<bool> circuitChanged{false};
-    juce::String presetName;
-    std::atomic<bool> isSavingPreset{false};
-
     // --- settings record and preset bookkeeping (message thread only) ---
     PluginSettings settings;
     // currentPresetFile, initPresetFile, lastPresetIndex, presetModified and the preset actions.
@@ -96,9 +96,6 @@ public:
     int loadedMajorVersion = 0;
     int loadedMinorVersion = 0;
     int loadedRevisionVersion = 0;
-
-    // Where a restore within 200 ms of setStateInformation gets its time; tests replace it.
-    juce::uint32 (*millisecondCounter)() = &juce::Time::getMillisecondCounter;
 
     //==============================================================================
     // Read-only views for tests and tools.
@@ -129,8 +126,6 @@ private:
     void processCircuitBlock(juce::dsp::AudioBlock<float> block) noexcept;
     void processPreparedBlock(juce::AudioBuffer<float>& buffer) noexcept;
     void updateReportedLatency() noexcept;
-    // setValue, and a notification to the host only when the value changes.
-    void applyParameterValue(int index, float value);
     const veltrano::GuessTable& guessTableFor(double rate) noexcept;
 
     //==============================================================================
@@ -152,8 +147,6 @@ private:
     int preparedBlockSize = 0;
 
     std::atomic<bool> parametersChanged{true};
-    std::atomic<juce::uint32> lastHostStateTimeMs{0};
-    std::atomic<bool> hostStateReceived{false};
 
     std::array<veltrano::CircuitChannel, 2> channels;
     std::array<veltrano::NoiseGate, 2> gates;

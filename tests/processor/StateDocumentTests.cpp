@@ -8,16 +8,8 @@ using namespace veltrano;
 
 namespace
 {
-juce::uint32 fakeNow = 100000;
-juce::uint32 fakeClock()
-{
-    return fakeNow;
-}
-
 struct StateFixture : ::testing::Test
 {
-    StateFixture() { processor.millisecondCounter = &fakeClock; }
-
     juce::MemoryBlock hostState(QuarrionAudioProcessor& p)
     {
         juce::MemoryBlock block;
@@ -33,13 +25,12 @@ struct StateFixture : ::testing::Test
         return v;
     }
 
-    // Applies a document as a preset load would, long after any host restore.
+    // Applies a document as a preset load does.
     void applyLater(const juce::String& xmlText)
     {
-        fakeNow += 10000;
         auto xml = juce::parseXML(xmlText);
         ASSERT_NE(xml, nullptr);
-        processor.readStateFromXml(*xml);
+        StateDocument::read(*xml, processor, StateDocument::Kind::presetFile);
     }
 
     void setHostState(const juce::String& xmlText)
@@ -90,7 +81,6 @@ TEST_F(StateFixture, RoundTripIntoAFreshInstance)
 
     const auto block = hostState(processor);
     QuarrionAudioProcessor restored;
-    restored.millisecondCounter = &fakeClock;
     restored.setStateInformation(block.getData(), (int)block.getSize());
 
     for (int i = 0; i < numParameters; ++i)
@@ -104,10 +94,8 @@ TEST_F(StateFixture, RoundTripIntoAFreshInstance)
 
 TEST_F(StateFixture, PresetDocumentLeavesOutEditorSizeAndHq)
 {
-    juce::XmlElement element(QuarrionAudioProcessor::stateTag);
-    processor.isSavingPreset = true;
-    processor.writeStateToXml(element);
-    processor.isSavingPreset = false;
+    juce::XmlElement element(StateDocument::tag);
+    StateDocument::write(element, processor, StateDocument::Kind::presetFile);
 
     EXPECT_TRUE(element.hasAttribute("HQ"));
     for (auto* name : {"newCurrentWidth", "newCurrentHeight", "isHQ"})
@@ -115,30 +103,20 @@ TEST_F(StateFixture, PresetDocumentLeavesOutEditorSizeAndHq)
     EXPECT_EQ(element.getNumAttributes(), 16);
 }
 
-TEST_F(StateFixture, EditorSizeAndHqOnlyWithin200msOfAHostRestore)
+TEST_F(StateFixture, EditorSizeAndHqOnlyFromTheHostState)
 {
     const char* doc = "<Quarrion_Preset newCurrentWidth=\"1000\" newCurrentHeight=\"900\" "
                       "isHQ=\"1.0\" Gain=\"0.8\"/>";
 
-    // A document applied long after the last host restore: a preset load.
+    // A preset file with these attributes, hand-edited or from elsewhere, changes neither.
     applyLater(doc);
     EXPECT_EQ(processor.savedEditorWidth.load(), 700);
     EXPECT_FLOAT_EQ(processor.parameter(hqIndex).getValue(), 0.0f);
     EXPECT_FLOAT_EQ(processor.parameter(gainIndex).getValue(), 0.8f);
 
-    // 199 ms after setStateInformation still counts as the host restore, 200 ms does not.
-    setHostState("<Other/>");
-    fakeNow += 199;
-    processor.readStateFromXml(*juce::parseXML(doc));
+    setHostState(doc);
     EXPECT_EQ(processor.savedEditorWidth.load(), 1000);
     EXPECT_EQ(processor.savedEditorHeight.load(), 900);
-    EXPECT_FLOAT_EQ(processor.parameter(hqIndex).getValue(), 1.0f);
-
-    setHostState("<Other/>");
-    fakeNow += 200;
-    processor.readStateFromXml(
-        *juce::parseXML("<Quarrion_Preset newCurrentWidth=\"800\" isHQ=\"0.0\"/>"));
-    EXPECT_EQ(processor.savedEditorWidth.load(), 1000);
     EXPECT_FLOAT_EQ(processor.parameter(hqIndex).getValue(), 1.0f);
 }
 
@@ -298,18 +276,16 @@ TEST_F(StateFixture, OnlyCompleteDocumentsParse)
 {
     const juce::String complete =
         "<?xml version=\"1.0\"?>\r\n<Quarrion_Preset Gain=\"0.3\" Bass=\"0.2\"/>\r\n";
-    ASSERT_NE(QuarrionAudioProcessor::parseStateDocument(complete), nullptr);
+    ASSERT_NE(StateDocument::parse(complete), nullptr);
     // Cut off part-way, as a damaged file or chunk would be: JUCE's lenient parse would return
     // the attributes read so far, and applying them would reset the rest.
     for (int cut : {60, 50, 45})
-        EXPECT_EQ(QuarrionAudioProcessor::parseStateDocument(complete.substring(0, cut)), nullptr)
+        EXPECT_EQ(StateDocument::parse(complete.substring(0, cut)), nullptr)
             << complete.substring(0, cut);
-    EXPECT_EQ(QuarrionAudioProcessor::parseStateDocument("<Quarrion_Preset><Child/>"), nullptr);
-    EXPECT_NE(
-        QuarrionAudioProcessor::parseStateDocument("<Quarrion_Preset><Child/></Quarrion_Preset>"),
-        nullptr);
-    EXPECT_EQ(QuarrionAudioProcessor::parseStateDocument(""), nullptr);
-    EXPECT_EQ(QuarrionAudioProcessor::parseStateDocument("not xml"), nullptr);
+    EXPECT_EQ(StateDocument::parse("<Quarrion_Preset><Child/>"), nullptr);
+    EXPECT_NE(StateDocument::parse("<Quarrion_Preset><Child/></Quarrion_Preset>"), nullptr);
+    EXPECT_EQ(StateDocument::parse(""), nullptr);
+    EXPECT_EQ(StateDocument::parse("not xml"), nullptr);
 }
 
 TEST_F(StateFixture, AnIndexPastTheLastCircuitReloadsWithTheSameSound)
@@ -332,7 +308,6 @@ TEST_F(StateFixture, AnIndexPastTheLastCircuitReloadsWithTheSameSound)
     EXPECT_EQ(saved->getIntAttribute("CircuitType"), 17) << "the index itself is kept";
 
     QuarrionAudioProcessor restored;
-    restored.millisecondCounter = &fakeClock;
     restored.setStateInformation(block.getData(), (int)block.getSize());
     restored.prepareToPlay(44100.0, 64);
     play(restored);

@@ -10,8 +10,8 @@ std::unique_ptr<juce::XmlElement> readPresetFile(const juce::File& file, juce::S
         error = "preset file not found: " + file.getFullPathName();
         return nullptr;
     }
-    auto xml = QuarrionAudioProcessor::parseStateDocument(file.loadFileAsString());
-    if (xml == nullptr || !xml->hasTagName(QuarrionAudioProcessor::stateTag))
+    auto xml = veltrano::StateDocument::parse(file.loadFileAsString());
+    if (xml == nullptr || !xml->hasTagName(veltrano::StateDocument::tag))
     {
         error = "not a Quarrion preset: " + file.getFullPathName();
         return nullptr;
@@ -47,7 +47,8 @@ std::unique_ptr<QuarrionAudioProcessor> makeProcessor(int numChannels, double ra
     processor->prepareToPlay(rate, blockSize);
 
     if (settings.preset != nullptr)
-        processor->readStateFromXml(*settings.preset);
+        veltrano::StateDocument::read(*settings.preset, *processor,
+                                      veltrano::StateDocument::Kind::presetFile);
     for (const auto& p : settings.parameters)
     {
         auto& parameter = processor->parameter(p.index);

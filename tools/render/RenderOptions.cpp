@@ -1,7 +1,7 @@
 #include "RenderOptions.h"
 
 #include "circuit/CircuitChannel.h"
-#include "processor/ParameterTable.h"
+#include "state/ParameterTable.h"
 
 namespace veltrano::render
 {

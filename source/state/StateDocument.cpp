@@ -1,10 +1,12 @@
 // The one state document, "Quarrion_Preset": the host state wraps it in JUCE's binary envelope,
 // a preset file holds it as text.
 
-#include "processor/QuarrionAudioProcessor.h"
+#include "state/StateDocument.h"
 
-using namespace veltrano;
+#include "state/ParameterTable.h"
 
+namespace veltrano
+{
 namespace
 {
 juce::String attributeNameFor(const RK_NewFloatParameter& p)
@@ -26,105 +28,78 @@ float documentValue(const juce::XmlElement& element, const juce::String& key, fl
 }
 } // namespace
 
-void QuarrionAudioProcessor::writeStateToXml(juce::XmlElement& element)
+void StateDocument::write(juce::XmlElement& element, Target& target, Kind kind)
 {
-    element.setAttribute("presetName", presetName);
+    auto& editor = target.editorState();
+    element.setAttribute("presetName", editor.presetName);
     element.setAttribute("majorVersion", 1);
     element.setAttribute("minorVersion", 0);
     element.setAttribute("revisionVersion", 0);
 
     for (int i = 0; i < numParameters; ++i)
     {
-        const auto& p = parameter(i);
+        const auto& p = target.parameter(i);
         if (i == circuitTypeIndex)
             element.setAttribute("CircuitType", juce::roundToInt(p.getRealValue()));
         else
             element.setAttribute(attributeNameFor(p), static_cast<double>(p.getValue()));
     }
 
-    if (!isSavingPreset.load())
+    if (kind == Kind::hostState)
     {
-        element.setAttribute("newCurrentWidth", savedEditorWidth.load());
-        element.setAttribute("newCurrentHeight", savedEditorHeight.load());
-        element.setAttribute("isHQ", static_cast<double>(parameter(hqIndex).getValue()));
+        element.setAttribute("newCurrentWidth", editor.savedEditorWidth.load());
+        element.setAttribute("newCurrentHeight", editor.savedEditorHeight.load());
+        element.setAttribute("isHQ", static_cast<double>(target.parameter(hqIndex).getValue()));
     }
 }
 
-void QuarrionAudioProcessor::readStateFromXml(const juce::XmlElement& element)
+void StateDocument::read(const juce::XmlElement& element, Target& target, Kind kind)
 {
-    stateLoadedBeforePrepare = isFirstPrepare;
+    target.documentArriving();
 
-    if (!element.hasTagName(stateTag))
+    if (!element.hasTagName(tag))
         return;
 
-    presetName = element.getStringAttribute("presetName");
-    loadedMajorVersion = element.getStringAttribute("majorVersion").getIntValue();
-    loadedMinorVersion = element.getStringAttribute("minorVersion").getIntValue();
-    loadedRevisionVersion = element.getStringAttribute("revisionVersion").getIntValue();
+    auto& editor = target.editorState();
+    editor.presetName = element.getStringAttribute("presetName");
+    target.documentVersionRead(element.getStringAttribute("majorVersion").getIntValue(),
+                               element.getStringAttribute("minorVersion").getIntValue(),
+                               element.getStringAttribute("revisionVersion").getIntValue());
 
-    // Only a host restore carries the editor size and HQ: a document applied within 200 ms of
-    // setStateInformation counts as one.
-    const bool isHostRestore =
-        hostStateReceived.load() &&
-        static_cast<juce::uint32>(millisecondCounter() - lastHostStateTimeMs.load()) <= 199;
-    if (!isSavingPreset.load() && isHostRestore)
+    if (kind == Kind::hostState)
     {
         const int width = element.getStringAttribute("newCurrentWidth").getIntValue();
         if (element.hasAttribute("newCurrentWidth") && width >= 1)
-            savedEditorWidth.store(width);
+            editor.savedEditorWidth.store(width);
         const int height = element.getStringAttribute("newCurrentHeight").getIntValue();
         if (element.hasAttribute("newCurrentHeight") && height >= 1)
-            savedEditorHeight.store(height);
+            editor.savedEditorHeight.store(height);
 
         // Notified like every other value, so the host's view of HQ follows the restore.
-        applyParameterValue(hqIndex, documentValue(element, "isHQ", 0.0f));
+        target.applyParameterValue(hqIndex, documentValue(element, "isHQ", 0.0f));
     }
 
     for (int i = 0; i < numParameters; ++i)
     {
-        auto& p = parameter(i);
+        auto& p = target.parameter(i);
         const auto key = attributeNameFor(p);
 
         if (i == circuitTypeIndex)
         {
             const int index = element.getStringAttribute("CircuitType").getIntValue();
-            setCircuitTypeIndex(
+            target.setCircuitTypeIndex(
                 static_cast<float>(juce::jlimit(0, juce::roundToInt(p.range.end), index)));
             continue;
         }
 
         const float value = documentValue(element, key, p.getDefaultValue());
 
-        if (lockFlags[(size_t)i].load() == 0 && i != hqIndex)
-            applyParameterValue(i, value);
+        if (editor.lockFlags[(size_t)i].load() == 0 && i != hqIndex)
+            target.applyParameterValue(i, value);
     }
 }
 
-void QuarrionAudioProcessor::setCircuitTypeIndex(float index)
-{
-    auto& mods = parameter(circuitTypeIndex);
-    applyParameterValue(circuitTypeIndex, mods.toNormalised(index));
-}
-
-void QuarrionAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
-{
-    juce::XmlElement element(stateTag);
-    writeStateToXml(element);
-    destData.reset();
-    copyXmlToBinary(element, destData);
-}
-
-void QuarrionAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
-{
-    lastHostStateTimeMs.store(millisecondCounter());
-    hostStateReceived.store(true);
-
-    if (auto element = parseHostState(data, sizeInBytes))
-        readStateFromXml(*element);
-}
-
-std::unique_ptr<juce::XmlElement> QuarrionAudioProcessor::parseHostState(const void* data,
-                                                                         int sizeInBytes)
+std::unique_ptr<juce::XmlElement> StateDocument::parseHostState(const void* data, int sizeInBytes)
 {
     // JUCE's envelope: magic, text length, text, a zero byte. JUCE's own reader accepts a length
     // running past the data; that is a truncated state and is refused here.
@@ -136,12 +111,11 @@ std::unique_ptr<juce::XmlElement> QuarrionAudioProcessor::parseHostState(const v
     if (length == 0 || length > static_cast<juce::uint32>(sizeInBytes - 8))
         return nullptr;
 
-    return parseStateDocument(
+    return parse(
         juce::String::fromUTF8(static_cast<const char*>(data) + 8, static_cast<int>(length)));
 }
 
-std::unique_ptr<juce::XmlElement>
-QuarrionAudioProcessor::parseStateDocument(const juce::String& text)
+std::unique_ptr<juce::XmlElement> StateDocument::parse(const juce::String& text)
 {
     // JUCE's parser hands back what it read when the text simply stops, without an error; a
     // document cut off part-way would then reset every parameter it no longer mentions. So the
@@ -158,3 +132,4 @@ QuarrionAudioProcessor::parseStateDocument(const juce::String& text)
         return nullptr;
     return element;
 }
+} // namespace veltrano

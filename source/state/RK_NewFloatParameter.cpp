@@ -1,7 +1,7 @@
-#include "processor/RK_NewFloatParameter.h"
+#include "state/RK_NewFloatParameter.h"
 
 #include "circuit/CircuitChannel.h"
-#include "processor/ParameterTable.h"
+#include "state/ParameterTable.h"
 
 RK_NewFloatParameter::RK_NewFloatParameter(ParameterOwner& ownerToUse,
                                            const juce::String& parameterID,

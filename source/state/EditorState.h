@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <atomic>
+
+namespace veltrano
+{
+// What the editor reads and writes of a plug-in instance. It lives in the processor, so it
+// survives every editor that is opened and closed. The text fields are for the message thread;
+// the rest may also be read elsewhere.
+struct EditorState
+{
+    std::atomic<int> savedEditorWidth{700};
+    std::atomic<int> savedEditorHeight{600};
+    // Per parameter index: a locked parameter keeps its value across documents and the
+    // randomiser.
+    std::array<std::atomic<juce::uint8>, 100> lockFlags{};
+    // The circuit variant playing, and a mark the editor clears once it has shown a change.
+    std::atomic<int> circuitIndex{0};
+    std::atomic<bool> circuitChanged{false};
+    juce::String presetName;
+    // The sound differs from the preset file it was loaded from.
+    std::atomic<bool> presetModified{false};
+    std::atomic<bool> newsfeedEnabled{true};
+};
+} // namespace veltrano
