@@ -84,7 +84,8 @@ check_format() {
     export HOME="$dir/home"
     export XDG_CONFIG_HOME="$dir/home/.config" XDG_CACHE_HOME="$dir/home/.cache"
     export QUARRION_SHARED_FOLDER="$dir/no-shared-folder"
-    # Only this bundle; Ardour adds its own LV2 folders (the lv2core classes live there).
+    # Only this bundle. Ardour then reads no other LV2 folder, so it does not know lv2core's
+    # classes and lists every LV2 as "Plugin"; nothing here depends on the class.
     export VST3_PATH="$dir/plugins" LV2_PATH="$dir/plugins"
     export QCHECK_DIR="$here" QCHECK_FORMAT="$format" QCHECK_LENGTH="$length"
     export QCHECK_SESSION_DIR="$dir/session" QCHECK_SESSION_NAME="check"
