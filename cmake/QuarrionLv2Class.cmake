@@ -14,7 +14,10 @@ endforeach()
 
 set(manifest "${BUNDLE}/manifest.ttl")
 if(NOT EXISTS "${manifest}")
-    message(FATAL_ERROR "QuarrionLv2Class.cmake: ${manifest} does not exist")
+    # A JUCE that writes the manifest elsewhere or later: the bundle keeps JUCE's class, the
+    # build goes on (the host tests tell on Linux).
+    message(WARNING "QuarrionLv2Class.cmake: ${manifest} does not exist; LV2 class not added")
+    return()
 endif()
 
 # Full IRIs, so the statement does not depend on the prefixes JUCE happens to declare.
