@@ -63,7 +63,7 @@ run_step() {
             [ "$rc" -eq 0 ] || echo "      ($name: ardour7-lua exited with $rc after saving)"
             return 0
         fi
-        echo "      ($name: ardour7-lua exited with $rc before saving, try $try; output kept in $out.try$try)"
+        echo "      ($name: ardour7-lua exited with $rc before saving, try $try; its output: $out.try$try, kept with QCHECK_KEEP=1)"
         grep -E '^(Error|\[ERROR\])' "$out" | head -5 | sed 's/^/      /'
         cp "$out" "$out.try$try"
     done
