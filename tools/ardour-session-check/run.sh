@@ -39,9 +39,9 @@ else
 fi
 
 failures=0
-report() { # report FORMAT CHECK PASS|FAIL DETAIL
-    printf '%-5s %-4s %-34s %s\n' "$1" "$3" "$2" "$4"
-    [ "$3" = PASS ] || [ "$3" = WARN ] || failures=$((failures + 1))
+report_file=/dev/null
+report() { # report FORMAT CHECK PASS|FAIL|WARN DETAIL; printed once the format's run is over
+    printf '%-5s %-4s %-34s %s\n' "$1" "$3" "$2" "$4" >>"$report_file"
 }
 
 # value KEY FILE: the value of a "RESULT KEY value" (or "STATE"/"AUDIO") line
@@ -49,30 +49,28 @@ value() { awk -v k="$1" '($1 == "RESULT" || $1 == "STATE" || $1 == "AUDIO") && $
 
 near() { python3 -c "import sys; sys.exit(0 if abs(float('$1') - float('$2')) <= float('$3') else 1)" 2>/dev/null; }
 
-# run_step NAME LUA OUT: one ardour7-lua process. Ardour sometimes crashes in a session's
-# second export or while closing, so a step that crashed before it saved is tried once more.
+# run_step NAME LUA OUT: one ardour7-lua process; fails with status 3 when Ardour crashed
+# before the step had saved. Ardour 7.3 now and then crashes in ardour7-lua (in a second
+# export of a process, also without any plug-in, and now and then in the first), and a step
+# run again over a session a crashed process had open was seen to export silence: the caller
+# starts the whole format again in a fresh session instead.
 run_step() {
-    local name="$1" lua="$2" out="$3" try
-    for try in 1 2; do
-        rm -rf "$QCHECK_EXPORT_DIR"
-        mkdir -p "$QCHECK_EXPORT_DIR"
-        [ "$name" = setup ] && rm -rf "$QCHECK_SESSION_DIR"
-        timeout 300 "$ardour_lua" "$here/$lua" >"$out" 2>&1
-        local rc=$?
-        if grep -q '^RESULT saved ' "$out"; then
-            [ "$rc" -eq 0 ] || echo "      ($name: ardour7-lua exited with $rc after saving)"
-            return 0
-        fi
-        echo "      ($name: ardour7-lua exited with $rc before saving, try $try; its output: $out.try$try, kept with QCHECK_KEEP=1)"
-        grep -E '^(Error|\[ERROR\])' "$out" | head -5 | sed 's/^/      /'
-        cp "$out" "$out.try$try"
-    done
-    return 1
+    local name="$1" lua="$2" out="$3"
+    rm -rf "$QCHECK_EXPORT_DIR"
+    mkdir -p "$QCHECK_EXPORT_DIR"
+    timeout 300 "$ardour_lua" "$here/$lua" >"$out" 2>&1
+    local rc=$?
+    if grep -q '^RESULT saved ' "$out"; then
+        [ "$rc" -eq 0 ] || echo "      ($FORMAT_NOTE$name: ardour7-lua exited with $rc after saving)"
+        return 0
+    fi
+    echo "      ($FORMAT_NOTE$name: ardour7-lua exited with $rc before saving; output in $out)"
+    grep -E '^(Error|\[ERROR\])|free\(\)|Segmentation' "$out" | head -5 | sed 's/^/      /'
+    return 3
 }
 
 check_format() {
-    local format="$1" bundle="$2"
-    local dir="$work/$format"
+    local format="$1" bundle="$2" dir="$3"
     mkdir -p "$dir/home/.config/ardour7/export" "$dir/plugins"
     cp "$here/export.preset" "$dir/home/.config/ardour7/export/quarrion-session-check.preset"
 
@@ -103,7 +101,11 @@ check_format() {
 
     # 1. The session, with a region whose file becomes the test signal.
     export QCHECK_EXPORT_DIR="$dir/export-setup"
-    if ! run_step setup setup.lua "$dir/setup.out"; then
+    rm -rf "$QCHECK_SESSION_DIR"
+    run_step setup setup.lua "$dir/setup.out"
+    local step_rc=$?
+    if [ "$step_rc" -ne 0 ]; then
+        [ "$step_rc" -eq 3 ] && return 3
         report "$format" "session created" FAIL "see $dir/setup.out"
         return
     fi
@@ -113,7 +115,10 @@ check_format() {
 
     # 2. Insert, set, export, save.
     export QCHECK_EXPORT_DIR="$dir/export-first"
-    if ! run_step first first.lua "$dir/first.out"; then
+    run_step first first.lua "$dir/first.out"
+    local step_rc=$?
+    if [ "$step_rc" -ne 0 ]; then
+        [ "$step_rc" -eq 3 ] && return 3
         report "$format" "insert, set, export, save" FAIL "see $dir/first.out"
         return
     fi
@@ -124,7 +129,10 @@ check_format() {
 
     # 3. Reopen in a new process, read back, export, save a copy.
     export QCHECK_EXPORT_DIR="$dir/export-reopened"
-    if ! run_step reopen reopen.lua "$dir/reopen.out"; then
+    run_step reopen reopen.lua "$dir/reopen.out"
+    local step_rc=$?
+    if [ "$step_rc" -ne 0 ]; then
+        [ "$step_rc" -eq 3 ] && return 3
         report "$format" "reopen" FAIL "see $dir/reopen.out"
         return
     fi
@@ -214,8 +222,26 @@ EOF
 
 echo "VST3: $vst3_bundle"
 echo "LV2:  $lv2_bundle"
-check_format VST3 "$vst3_bundle"
-check_format LV2 "$lv2_bundle"
+# run_format FORMAT BUNDLE: the whole check, once more in a fresh session if Ardour crashed.
+run_format() {
+    local format="$1" bundle="$2" attempt status
+    for attempt in 1 2; do
+        report_file="$work/$format-$attempt.report"
+        : >"$report_file"
+        FORMAT_NOTE="$format, attempt $attempt: "
+        ( check_format "$format" "$bundle" "$work/$format-$attempt" )
+        status=$?
+        [ "$status" -eq 3 ] || break
+        if [ "$attempt" -eq 2 ]; then
+            report "$format" "Ardour ran every step" FAIL "ardour7-lua crashed in both attempts"
+        fi
+    done
+    cat "$report_file"
+    failures=$((failures + $(grep -c '^[A-Z0-9]* *FAIL ' "$report_file")))
+}
+
+run_format VST3 "$vst3_bundle"
+run_format LV2 "$lv2_bundle"
 
 if [ "$failures" -eq 0 ]; then
     echo "PASS: every check"
