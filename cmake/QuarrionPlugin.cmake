@@ -7,6 +7,8 @@ if(APPLE)
     list(APPEND QUARRION_FORMATS AU)
 endif()
 
+set(QUARRION_LV2_URI "https://www.veltrano.example/plugins/quarrion")
+
 juce_add_plugin(Quarrion
     PRODUCT_NAME "Quarrion"
     COMPANY_NAME "Veltrano"
@@ -26,10 +28,27 @@ juce_add_plugin(Quarrion
     EDITOR_WANTS_KEYBOARD_FOCUS FALSE
     VST3_CATEGORIES Fx Distortion
     AU_MAIN_TYPE kAudioUnitType_Effect
-    LV2URI "https://www.veltrano.example/plugins/quarrion"
+    LV2URI "${QUARRION_LV2_URI}"
     NEEDS_CURL TRUE
     NEEDS_WEB_BROWSER FALSE
-    COPY_PLUGIN_AFTER_BUILD ${QUARRION_COPY_PLUGIN_AFTER_BUILD})
+    # The copy step is enabled below, once the LV2 manifest is complete.
+    COPY_PLUGIN_AFTER_BUILD FALSE)
+
+# JUCE writes every LV2 effect as a plain lv2:Plugin; hosts sort plug-ins by this class. The
+# statement is added after JUCE's manifest writer, which runs as the first post-build step.
+if(TARGET Quarrion_LV2)
+    add_custom_command(TARGET Quarrion_LV2 POST_BUILD
+        COMMAND "${CMAKE_COMMAND}"
+            "-DBUNDLE=$<TARGET_FILE_DIR:Quarrion_LV2>"
+            "-DPLUGIN_URI=${QUARRION_LV2_URI}"
+            "-DPLUGIN_CLASS=DistortionPlugin"
+            -P "${CMAKE_CURRENT_LIST_DIR}/QuarrionLv2Class.cmake"
+        VERBATIM)
+endif()
+
+if(QUARRION_COPY_PLUGIN_AFTER_BUILD)
+    juce_enable_copy_plugin_step(Quarrion)
+endif()
 
 target_sources(Quarrion PRIVATE
     source/state/RK_NewFloatParameter.cpp
@@ -63,7 +82,7 @@ target_compile_definitions(Quarrion
         JUCE_STRICT_REFCOUNTEDPOINTER=1
         JUCE_MODAL_LOOPS_PERMITTED=0
         JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
-        JucePlugin_LV2URI="https://www.veltrano.example/plugins/quarrion")
+        JucePlugin_LV2URI="${QUARRION_LV2_URI}")
 
 # The project's own sources get the warning flags; the JUCE module sources compiled into the same
 # library keep JUCE's own.

@@ -1,0 +1,32 @@
+-- Step 2: insert the plug-in, set the checked values, export, save.
+dofile(os.getenv("QCHECK_DIR") .. "/common.lua")
+
+start_engine()
+local format = env("QCHECK_FORMAT")
+local length = tonumber(env("QCHECK_LENGTH"))
+local s = load_session(env("QCHECK_SESSION_DIR"), env("QCHECK_SESSION_NAME"))
+assert(s ~= nil, "session not loaded")
+local track = only_track(s)
+
+local proc = ARDOUR.LuaAPI.new_plugin(s, "Quarrion", plugin_type(format), "")
+assert(not proc:isnil(), "Quarrion (" .. format .. ") not found")
+track:add_processor_by_index(proc, 0, nil, true)
+-- Let the plug-in run before it is touched, as it does when a user inserts it.
+ARDOUR.LuaAPI.usleep(300000)
+
+for _, spec in ipairs(checked_parameters) do
+  host_control(proc, format, spec):set_value(spec.value, PBD.GroupControlDisposition.NoGroup)
+end
+ARDOUR.LuaAPI.usleep(300000)
+
+report_set_values()
+report_controls(proc, format)
+report_latency("before_export", track, proc)
+export_range(s, env("QCHECK_EXPORT_DIR"), "first", length)
+-- After the export as well: the fault shows when the plug-in's values change behind the host.
+report_latency("after_export", track, proc)
+s:save_state("", false, false, false, false, false)
+-- Saved is what counts: ardour7-lua now and then crashes while closing.
+result("saved", "check")
+close_session()
+result("done", "first")

@@ -1,0 +1,24 @@
+-- Step 3: reopen the saved session in a new process, read what Ardour sees, export again,
+-- and save a copy of the session so the driver can read the state the reopened plug-in holds.
+dofile(os.getenv("QCHECK_DIR") .. "/common.lua")
+
+start_engine()
+local format = env("QCHECK_FORMAT")
+local length = tonumber(env("QCHECK_LENGTH"))
+local s = load_session(env("QCHECK_SESSION_DIR"), env("QCHECK_SESSION_NAME"))
+assert(s ~= nil, "session not loaded")
+local track = only_track(s)
+local proc = find_insert(track)
+assert(proc ~= nil, "the reopened session has no Quarrion insert")
+ARDOUR.LuaAPI.usleep(300000)
+
+report_controls(proc, format)
+report_latency("before_export", track, proc)
+export_range(s, env("QCHECK_EXPORT_DIR"), "reopened", length)
+report_latency("after_export", track, proc)
+-- A new snapshot, leaving the file saved by the previous step as it was.
+s:save_state("reopened", false, false, false, false, false)
+-- Saved is what counts: ardour7-lua now and then crashes while closing.
+result("saved", "reopened")
+close_session()
+result("done", "reopen")
