@@ -36,6 +36,8 @@ target_sources(Quarrion PRIVATE
     source/processor/QuarrionAudioProcessor.cpp
     source/processor/StateDocument.cpp
     source/processor/ControlMapping.cpp
+    source/state/ComponentStateCheck.cpp
+    source/state/HostStateGate.cpp
     source/settings/PluginSettings.cpp
     source/presets/PresetStore.cpp
     source/presets/NativePresetDialogs.cpp

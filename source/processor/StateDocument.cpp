@@ -2,6 +2,7 @@
 // a preset file holds it as text.
 
 #include "processor/QuarrionAudioProcessor.h"
+#include "state/ComponentStateCheck.h"
 
 using namespace veltrano;
 
@@ -143,9 +144,12 @@ std::unique_ptr<juce::XmlElement> QuarrionAudioProcessor::parseHostState(const v
     const auto length = juce::ByteOrder::littleEndianInt(juce::addBytesToPointer(data, 4));
     if (length == 0 || length > static_cast<juce::uint32>(sizeInBytes - 8))
         return nullptr;
+    // A lead byte at the end would have JUCE's text handling read past the data.
+    const auto* text = static_cast<const char*>(data) + 8;
+    if (!veltrano::isValidUtf8(text, length))
+        return nullptr;
 
-    return parseStateDocument(
-        juce::String::fromUTF8(static_cast<const char*>(data) + 8, static_cast<int>(length)));
+    return parseStateDocument(juce::String::fromUTF8(text, static_cast<int>(length)));
 }
 
 std::unique_ptr<juce::XmlElement>
