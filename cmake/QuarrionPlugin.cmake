@@ -90,6 +90,8 @@ target_link_libraries(Quarrion
         juce::juce_gui_extra
         juce::juce_recommended_config_flags)
 
+include(cmake/QuarrionVst3StateCheck.cmake)
+
 # For tests, benchmarks and tools: link the shared library and compile with its view of JUCE.
 function(quarrion_use_shared_code target)
     target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:Quarrion,INCLUDE_DIRECTORIES>)
