@@ -122,7 +122,10 @@ bool PluginSettings::readFile(const juce::File& file)
     if (!file.existsAsFile())
         return false;
 
-    const auto root = juce::XmlDocument::parse(file);
+    const auto text = veltrano::readTextFile(file, maximumSettingsFileBytes);
+    if (!text)
+        return false;
+    const auto root = juce::parseXML(*text);
     if (root == nullptr)
         return false;
 
