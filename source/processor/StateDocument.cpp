@@ -2,6 +2,7 @@
 // a preset file holds it as text.
 
 #include "processor/QuarrionAudioProcessor.h"
+#include "settings/XmlTextFormat.h"
 #include "state/ComponentStateCheck.h"
 
 using namespace veltrano;
@@ -158,6 +159,8 @@ QuarrionAudioProcessor::parseStateDocument(const juce::String& text)
     // JUCE's parser hands back what it read when the text simply stops, without an error; a
     // document cut off part-way would then reset every parameter it no longer mentions. So the
     // text must also end where the root element closes.
+    if (!veltrano::xmlTextIsSafeToParse(text))
+        return nullptr;
     juce::XmlDocument document(text);
     auto element = document.getDocumentElement();
     if (element == nullptr || document.getLastParseError().isNotEmpty())

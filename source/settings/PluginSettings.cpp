@@ -123,7 +123,7 @@ bool PluginSettings::readFile(const juce::File& file)
         return false;
 
     const auto text = veltrano::readTextFile(file, maximumSettingsFileBytes);
-    if (!text)
+    if (!text || !veltrano::xmlTextIsSafeToParse(*text))
         return false;
     const auto root = juce::parseXML(*text);
     if (root == nullptr)

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 namespace veltrano
 {
@@ -45,6 +46,39 @@ inline std::optional<juce::String> readTextFile(const juce::File& file, juce::in
     if (!isValidUtf8(text, size))
         return std::nullopt;
     return juce::String::fromUTF8(text, static_cast<int>(size));
+}
+
+// Whether JUCE's XmlDocument can be given a text the program reads. JUCE 7.0.5's parser never
+// returns from a processing instruction inside an element followed by text ("<a><?x?>b</a>"),
+// and would expand entities of a document type declaration. The program's files have neither,
+// so only the declaration before the root element and comments are let through.
+inline bool xmlTextIsSafeToParse(const juce::String& text)
+{
+    const std::string_view s(text.toRawUTF8(), text.getNumBytesAsUTF8());
+    bool inRoot = false;
+    for (auto at = s.find('<'); at != std::string_view::npos; at = s.find('<', at + 1))
+    {
+        const auto rest = s.substr(at + 1);
+        if (rest.substr(0, 3) == "!--")
+        {
+            const auto end = s.find("-->", at + 4);
+            if (end == std::string_view::npos)
+                return true; // an open comment: JUCE stops there with an error
+            at = end + 2;
+        }
+        else if (rest.substr(0, 8) == "![CDATA[")
+        {
+            const auto end = s.find("]]>", at + 9);
+            if (end == std::string_view::npos)
+                return true;
+            at = end + 2;
+        }
+        else if (rest.substr(0, 1) == "!" || (rest.substr(0, 1) == "?" && inRoot))
+            return false;
+        else if (rest.substr(0, 1) != "?")
+            inRoot = true;
+    }
+    return true;
 }
 
 } // namespace veltrano

@@ -243,3 +243,21 @@ TEST(HostStateGate, TakesRealStatesAndRefusesWhatThePluginCannotRead)
             << name;
     }
 }
+
+// JUCE's XML parser never returns from some texts; the document parser refuses those first.
+TEST(StateDocumentText, ParserRefusesWhatJuceCannotFinish)
+{
+    const std::vector<std::pair<std::string, bool>> documents = {
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Quarrion_Preset Gain=\"0.5\"/>", true},
+        {"<!-- saved --><Quarrion_Preset Gain=\"0.5\"><!-- <?x?> --></Quarrion_Preset>", true},
+        {"<Quarrion_Preset><![CDATA[<?x?>]]></Quarrion_Preset>", true},
+        {"<Quarrion_Preset><?x?>b</Quarrion_Preset>", false},
+        {"<Quarrion_Preset Gain=\"0.5\"><?x?></Quarrion_Preset>", false},
+        {"<!DOCTYPE q [<!ENTITY a \"aaaa\">]><Quarrion_Preset n=\"&a;\"/>", false},
+    };
+    for (const auto& [text, parses] : documents)
+        EXPECT_EQ(QuarrionAudioProcessor::parseStateDocument(juce::String::fromUTF8(
+                      text.data(), static_cast<int>(text.size()))) != nullptr,
+                  parses)
+            << text;
+}
