@@ -21,6 +21,10 @@ fi
 build_dir="${QUARRION_FUZZ_BUILD_DIR:-build-fuzz}"
 jobs="${QUARRION_JOBS:-2}"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(pwd)}"
+# JUCE syncs every file it writes; on a memory file system that costs nothing.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    export TMPDIR=/dev/shm
+fi
 # UBSan reports stop the run like a crash, so the input is kept.
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
 
