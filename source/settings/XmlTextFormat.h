@@ -49,34 +49,35 @@ inline std::optional<juce::String> readTextFile(const juce::File& file, juce::in
 }
 
 // Whether JUCE's XmlDocument can be given a text the program reads. JUCE 7.0.5's parser never
-// returns from a processing instruction inside an element followed by text ("<a><?x?>b</a>"),
-// and would expand entities of a document type declaration. The program's files have neither,
-// so only the declaration before the root element and comments are let through.
+// returns from some texts with processing instructions after the declaration ("<a><?x?>b</a>")
+// or with comments left open, and would expand entities of a document type declaration. The
+// program's files have none of these: only a declaration at the start and closed comments pass.
 inline bool xmlTextIsSafeToParse(const juce::String& text)
 {
-    const std::string_view s(text.toRawUTF8(), text.getNumBytesAsUTF8());
-    bool inRoot = false;
-    for (auto at = s.find('<'); at != std::string_view::npos; at = s.find('<', at + 1))
+    std::string_view s(text.toRawUTF8(), text.getNumBytesAsUTF8());
+    const auto start = s.find_first_not_of(" \t\r\n");
+    if (start != std::string_view::npos && s.substr(start, 2) == "<?")
     {
-        const auto rest = s.substr(at + 1);
-        if (rest.substr(0, 3) == "!--")
-        {
-            const auto end = s.find("-->", at + 4);
-            if (end == std::string_view::npos)
-                return true; // an open comment: JUCE stops there with an error
-            at = end + 2;
-        }
-        else if (rest.substr(0, 8) == "![CDATA[")
-        {
-            const auto end = s.find("]]>", at + 9);
-            if (end == std::string_view::npos)
-                return true;
-            at = end + 2;
-        }
-        else if (rest.substr(0, 1) == "!" || (rest.substr(0, 1) == "?" && inRoot))
+        const auto end = s.find("?>", start + 2);
+        if (end == std::string_view::npos)
             return false;
-        else if (rest.substr(0, 1) != "?")
-            inRoot = true;
+        s.remove_prefix(end + 2);
+    }
+    if (s.find("<?") != std::string_view::npos)
+        return false;
+
+    for (auto at = s.find("<!"); at != std::string_view::npos; at = s.find("<!", at + 1))
+    {
+        const auto rest = s.substr(at + 2);
+        const auto closing = rest.substr(0, 2) == "--"        ? "-->"
+                             : rest.substr(0, 7) == "[CDATA[" ? "]]>"
+                                                              : nullptr;
+        if (closing == nullptr)
+            return false;
+        const auto end = s.find(closing, at + 4);
+        if (end == std::string_view::npos)
+            return false;
+        at = end;
     }
     return true;
 }

@@ -249,8 +249,9 @@ TEST(StateDocumentText, ParserRefusesWhatJuceCannotFinish)
 {
     const std::vector<std::pair<std::string, bool>> documents = {
         {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Quarrion_Preset Gain=\"0.5\"/>", true},
-        {"<!-- saved --><Quarrion_Preset Gain=\"0.5\"><!-- <?x?> --></Quarrion_Preset>", true},
-        {"<Quarrion_Preset><![CDATA[<?x?>]]></Quarrion_Preset>", true},
+        {"<!-- saved --><Quarrion_Preset Gain=\"0.5\"><!-- <x> --></Quarrion_Preset>", true},
+        {"<Quarrion_Preset><![CDATA[a < b]]></Quarrion_Preset>", true},
+        {"<Quarrion_Preset Gain=\"0.5\"><!-- open </Quarrion_Preset>", false},
         {"<Quarrion_Preset><?x?>b</Quarrion_Preset>", false},
         {"<Quarrion_Preset Gain=\"0.5\"><?x?></Quarrion_Preset>", false},
         {"<!DOCTYPE q [<!ENTITY a \"aaaa\">]><Quarrion_Preset n=\"&a;\"/>", false},
