@@ -163,7 +163,8 @@ QuarrionAudioProcessor::parseStateDocument(const juce::String& text)
         return nullptr;
     juce::XmlDocument document(text);
     auto element = document.getDocumentElement();
-    if (element == nullptr || document.getLastParseError().isNotEmpty())
+    if (element == nullptr || document.getLastParseError().isNotEmpty() ||
+        !veltrano::xmlNumbersAreSafeToRead(*element))
         return nullptr;
 
     const auto end = text.trimEnd();

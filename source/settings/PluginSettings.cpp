@@ -126,7 +126,7 @@ bool PluginSettings::readFile(const juce::File& file)
     if (!text || !veltrano::xmlTextIsSafeToParse(*text))
         return false;
     const auto root = juce::parseXML(*text);
-    if (root == nullptr)
+    if (root == nullptr || !veltrano::xmlNumbersAreSafeToRead(*root))
         return false;
 
     if (root->hasTagName(settingsRootTag))

@@ -82,4 +82,45 @@ inline bool xmlTextIsSafeToParse(const juce::String& text)
     return true;
 }
 
+// Whether JUCE can read the numbers in an element and its children. String::getIntValue and
+// getDoubleValue overflow an int on a long run of digits at the start of a value or in an
+// exponent, which is undefined behaviour. Nothing the program writes comes close.
+inline bool xmlNumbersAreSafeToRead(const juce::XmlElement& element)
+{
+    const auto isDigit = [](char c)
+    {
+        return c >= '0' && c <= '9';
+    };
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+    {
+        const auto& value = element.getAttributeValue(i);
+        const std::string_view s(value.toRawUTF8(), value.getNumBytesAsUTF8());
+        auto at = s.find_first_not_of(" \t\r\n");
+        if (at != std::string_view::npos && (s[at] == '+' || s[at] == '-'))
+            ++at;
+        std::size_t digits = 0;
+        while (at + digits < s.size() && isDigit(s[at + digits]))
+            ++digits;
+        if (at != std::string_view::npos && digits > 9)
+            return false;
+
+        for (auto e = s.find_first_of("eE"); e != std::string_view::npos;
+             e = s.find_first_of("eE", e + 1))
+        {
+            auto d = e + 1;
+            if (d < s.size() && (s[d] == '+' || s[d] == '-'))
+                ++d;
+            std::size_t exponentDigits = 0;
+            while (d + exponentDigits < s.size() && isDigit(s[d + exponentDigits]))
+                ++exponentDigits;
+            if (exponentDigits > 6)
+                return false;
+        }
+    }
+    for (auto* child : element.getChildIterator())
+        if (!xmlNumbersAreSafeToRead(*child))
+            return false;
+    return true;
+}
+
 } // namespace veltrano
