@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cctype>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -50,8 +51,8 @@ inline std::optional<juce::String> readTextFile(const juce::File& file, juce::in
 
 // Whether JUCE's XmlDocument can be given a text the program reads. JUCE 7.0.5's parser never
 // returns from some texts with processing instructions after the declaration ("<a><?x?>b</a>")
-// or with comments left open, and would expand entities of a document type declaration. The
-// program's files have none of these: only a declaration at the start and closed comments pass.
+// or with comments left open, reads past the end after a cut-off character reference, and would
+// expand entities of a document type declaration. The program's files have none of these.
 inline bool xmlTextIsSafeToParse(const juce::String& text)
 {
     std::string_view s(text.toRawUTF8(), text.getNumBytesAsUTF8());
@@ -65,6 +66,31 @@ inline bool xmlTextIsSafeToParse(const juce::String& text)
     }
     if (s.find("<?") != std::string_view::npos)
         return false;
+
+    // Character references: JUCE steps past the end of the text after one that is cut short
+    // ("&#x" at the end), so each must be complete.
+    for (auto at = s.find('&'); at != std::string_view::npos; at = s.find('&', at + 1))
+    {
+        const auto rest = s.substr(at + 1);
+        const auto isNamed = [&](std::string_view name)
+        {
+            return rest.substr(0, name.size()) == name;
+        };
+        if (isNamed("amp;") || isNamed("lt;") || isNamed("gt;") || isNamed("quot;") ||
+            isNamed("apos;"))
+            continue;
+        const bool hex = rest.substr(0, 2) == "#x" || rest.substr(0, 2) == "#X";
+        if (rest.substr(0, 1) != "#")
+            return false;
+        std::size_t digits = 0;
+        for (auto i = hex ? 2u : 1u; i < rest.size() && rest[i] != ';'; ++i, ++digits)
+            if (!(std::isdigit(static_cast<unsigned char>(rest[i])) ||
+                  (hex && std::isxdigit(static_cast<unsigned char>(rest[i])))))
+                return false;
+        const auto end = (hex ? 2u : 1u) + digits;
+        if (digits == 0 || digits > 8 || end >= rest.size() || rest[end] != ';')
+            return false;
+    }
 
     for (auto at = s.find("<!"); at != std::string_view::npos; at = s.find("<!", at + 1))
     {

@@ -255,6 +255,10 @@ TEST(StateDocumentText, ParserRefusesWhatJuceCannotFinish)
         {"<Quarrion_Preset><?x?>b</Quarrion_Preset>", false},
         {"<Quarrion_Preset Gain=\"0.5\"><?x?></Quarrion_Preset>", false},
         {"<!DOCTYPE q [<!ENTITY a \"aaaa\">]><Quarrion_Preset n=\"&a;\"/>", false},
+        {"<Quarrion_Preset presetName=\"A&amp;B &#233;&#xE9; &lt;&gt;&quot;&apos;\"/>", true},
+        {"<Quarrion_Preset presetName=\"x\">&#x", false},
+        {"<Quarrion_Preset presetName=\"&#x41\"/>", false},
+        {"<Quarrion_Preset presetName=\"&nbsp;\"/>", false},
         // Numbers JUCE would overflow an int reading.
         {"<Quarrion_Preset Gain=\"0.30000001192092896\" Bass=\"1e300\"/>", true},
         {"<Quarrion_Preset Gain=\"5e88888888888\"/>", false},
