@@ -109,8 +109,9 @@ inline bool xmlTextIsSafeToParse(const juce::String& text)
 }
 
 // Whether JUCE can read the numbers in an element and its children. String::getIntValue and
-// getDoubleValue overflow an int on a long run of digits at the start of a value or in an
-// exponent, which is undefined behaviour. Nothing the program writes comes close.
+// getDoubleValue overflow an int on a number with more than nine leading digits or with a long
+// exponent, which is undefined behaviour. Only the number a value starts with is read, so only
+// that one is looked at; nothing the program writes comes close.
 inline bool xmlNumbersAreSafeToRead(const juce::XmlElement& element)
 {
     const auto isDigit = [](char c)
@@ -122,26 +123,35 @@ inline bool xmlNumbersAreSafeToRead(const juce::XmlElement& element)
         const auto& value = element.getAttributeValue(i);
         const std::string_view s(value.toRawUTF8(), value.getNumBytesAsUTF8());
         auto at = s.find_first_not_of(" \t\r\n");
-        if (at != std::string_view::npos && (s[at] == '+' || s[at] == '-'))
-            ++at;
-        std::size_t digits = 0;
-        while (at + digits < s.size() && isDigit(s[at + digits]))
-            ++digits;
-        if (at != std::string_view::npos && digits > 9)
-            return false;
-
-        for (auto e = s.find_first_of("eE"); e != std::string_view::npos;
-             e = s.find_first_of("eE", e + 1))
+        if (at == std::string_view::npos)
+            continue;
+        const auto digitsFrom = [&](std::size_t from)
         {
-            auto d = e + 1;
-            if (d < s.size() && (s[d] == '+' || s[d] == '-'))
-                ++d;
-            std::size_t exponentDigits = 0;
-            while (d + exponentDigits < s.size() && isDigit(s[d + exponentDigits]))
-                ++exponentDigits;
-            if (exponentDigits > 6)
-                return false;
+            std::size_t n = 0;
+            while (from + n < s.size() && isDigit(s[from + n]))
+                ++n;
+            return n;
+        };
+
+        if (s[at] == '+' || s[at] == '-')
+            ++at;
+        const auto whole = digitsFrom(at);
+        if (whole > 9)
+            return false;
+        at += whole;
+        std::size_t fraction = 0;
+        if (at < s.size() && s[at] == '.')
+        {
+            fraction = digitsFrom(at + 1);
+            at += 1 + fraction;
         }
+        if (whole + fraction == 0 || at >= s.size() || (s[at] != 'e' && s[at] != 'E'))
+            continue;
+        ++at;
+        if (at < s.size() && (s[at] == '+' || s[at] == '-'))
+            ++at;
+        if (digitsFrom(at) > 6)
+            return false;
     }
     for (auto* child : element.getChildIterator())
         if (!xmlNumbersAreSafeToRead(*child))

@@ -263,6 +263,7 @@ TEST(StateDocumentText, ParserRefusesWhatJuceCannotFinish)
         {"<Quarrion_Preset Gain=\"0.30000001192092896\" Bass=\"1e300\"/>", true},
         {"<Quarrion_Preset Gain=\"5e88888888888\"/>", false},
         {"<Quarrion_Preset CircuitType=\"99999999999\"/>", false},
+        {"<Quarrion_Preset presetName=\"Take 3e12345678\"/>", true},
     };
     for (const auto& [text, parses] : documents)
         EXPECT_EQ(QuarrionAudioProcessor::parseStateDocument(juce::String::fromUTF8(
