@@ -55,6 +55,8 @@ target_sources(Quarrion PRIVATE
     source/processor/QuarrionAudioProcessor.cpp
     source/state/StateDocument.cpp
     source/processor/ControlMapping.cpp
+    source/state/ComponentStateCheck.cpp
+    source/state/HostStateGate.cpp
     source/settings/PluginSettings.cpp
     source/presets/PresetStore.cpp
     source/presets/NativePresetDialogs.cpp
@@ -106,6 +108,8 @@ target_link_libraries(Quarrion
         juce::juce_dsp
         juce::juce_gui_extra
         juce::juce_recommended_config_flags)
+
+include(cmake/QuarrionVst3StateCheck.cmake)
 
 # For tests, benchmarks and tools: link the shared library and compile with its view of JUCE.
 function(quarrion_use_shared_code target)

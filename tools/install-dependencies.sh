@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build ccache pkg-config git clang-format
+    build-essential cmake ninja-build ccache pkg-config git clang-format patch
     juce-modules-source
     libasound2-dev libjack-jackd2-dev libcurl4-openssl-dev
     libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev zlib1g-dev
@@ -12,6 +12,8 @@ packages=(
     lv2-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
+    # tools/fuzz.sh: clang with libFuzzer and the sanitizer runtimes
+    clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -35,11 +35,12 @@ bool PresetStore::isPresetFile(const juce::File& file)
 //==============================================================================
 void PresetStore::loadPresetFile(const juce::String& path)
 {
-    const auto file = PluginSettings::fileForPath(path);
-    if (!file.existsAsFile() || file.getSize() > maximumPresetFileBytes)
+    const auto text =
+        veltrano::readTextFile(PluginSettings::fileForPath(path), maximumPresetFileBytes);
+    if (!text)
         return;
 
-    auto element = StateDocument::parse(file.loadFileAsString());
+    auto element = StateDocument::parse(*text);
     if (element == nullptr || !element->hasTagName(StateDocument::tag))
         return;
 

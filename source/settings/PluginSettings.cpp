@@ -122,8 +122,11 @@ bool PluginSettings::readFile(const juce::File& file)
     if (!file.existsAsFile())
         return false;
 
-    const auto root = juce::XmlDocument::parse(file);
-    if (root == nullptr)
+    const auto text = veltrano::readTextFile(file, maximumSettingsFileBytes);
+    if (!text || !veltrano::xmlTextIsSafeToParse(*text))
+        return false;
+    const auto root = juce::parseXML(*text);
+    if (root == nullptr || !veltrano::xmlNumbersAreSafeToRead(*root))
         return false;
 
     if (root->hasTagName(settingsRootTag))

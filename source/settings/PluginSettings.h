@@ -37,6 +37,8 @@ public:
     static const juce::String legacySettingsRootTag; // "1833456461_Plugin_Settings"
     static const juce::String customSettingsTag;     // "CUSTOM_SETTINGS"
     static const juce::String productName;           // "Quarrion"
+    // A settings file is well under a kilobyte; a larger one is not read.
+    static constexpr juce::int64 maximumSettingsFileBytes = 1 << 20;
 
     // Reads the settings file from the default settings folder, replacing a legacy file and
     // rewriting an outdated or missing one. Computes initialPresetFile at the end.

@@ -3,6 +3,9 @@
 
 #include "state/StateDocument.h"
 
+#include "settings/XmlTextFormat.h"
+#include "state/ComponentStateCheck.h"
+
 #include "state/ParameterTable.h"
 
 namespace veltrano
@@ -110,9 +113,12 @@ std::unique_ptr<juce::XmlElement> StateDocument::parseHostState(const void* data
     const auto length = juce::ByteOrder::littleEndianInt(juce::addBytesToPointer(data, 4));
     if (length == 0 || length > static_cast<juce::uint32>(sizeInBytes - 8))
         return nullptr;
+    // A lead byte at the end would have JUCE's text handling read past the data.
+    const auto* text = static_cast<const char*>(data) + 8;
+    if (!veltrano::isValidUtf8(text, length))
+        return nullptr;
 
-    return parse(
-        juce::String::fromUTF8(static_cast<const char*>(data) + 8, static_cast<int>(length)));
+    return parse(juce::String::fromUTF8(text, static_cast<int>(length)));
 }
 
 std::unique_ptr<juce::XmlElement> StateDocument::parse(const juce::String& text)
@@ -120,9 +126,12 @@ std::unique_ptr<juce::XmlElement> StateDocument::parse(const juce::String& text)
     // JUCE's parser hands back what it read when the text simply stops, without an error; a
     // document cut off part-way would then reset every parameter it no longer mentions. So the
     // text must also end where the root element closes.
+    if (!veltrano::xmlTextIsSafeToParse(text))
+        return nullptr;
     juce::XmlDocument document(text);
     auto element = document.getDocumentElement();
-    if (element == nullptr || document.getLastParseError().isNotEmpty())
+    if (element == nullptr || document.getLastParseError().isNotEmpty() ||
+        !veltrano::xmlNumbersAreSafeToRead(*element, {"presetName"}))
         return nullptr;
 
     const auto end = text.trimEnd();

@@ -1,11 +1,9 @@
 // Reads the VST3 module's factory directly, as a host's scanner does, below JUCE's hosting.
 
-#include <pluginterfaces/base/ipluginbase.h>
+#include "host/Vst3Module.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <dlfcn.h>
 #include <string>
 
 namespace
@@ -25,45 +23,11 @@ std::string hex(const TUID id)
     return s;
 }
 
-struct Module
-{
-    Module()
-    {
-        const std::string path =
-            std::string(QUARRION_VST3_PATH) + "/Contents/x86_64-linux/Quarrion.so";
-        handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (handle == nullptr)
-            return;
-        using Entry = bool (*)(void*);
-        if (auto entry = reinterpret_cast<Entry>(dlsym(handle, "ModuleEntry")))
-            entered = entry(handle);
-        using GetFactory = IPluginFactory* (*)();
-        if (auto get = reinterpret_cast<GetFactory>(dlsym(handle, "GetPluginFactory")))
-            factory = get();
-    }
-    ~Module()
-    {
-        if (factory != nullptr)
-            factory->release();
-        if (handle != nullptr)
-        {
-            using Exit = bool (*)();
-            if (auto exit = reinterpret_cast<Exit>(dlsym(handle, "ModuleExit"));
-                exit != nullptr && entered)
-                exit();
-            dlclose(handle);
-        }
-    }
-
-    void* handle = nullptr;
-    bool entered = false;
-    IPluginFactory* factory = nullptr;
-};
 } // namespace
 
 TEST(Vst3Factory, TwoClassesWithTheProductIdentityAndVst2DerivedIds)
 {
-    Module module;
+    veltrano::test::Vst3Module module(QUARRION_VST3_PATH);
     ASSERT_NE(module.handle, nullptr) << dlerror();
     ASSERT_TRUE(module.entered);
     ASSERT_NE(module.factory, nullptr);

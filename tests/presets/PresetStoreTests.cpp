@@ -304,6 +304,17 @@ TEST_F(PresetFixture, FilesThatAreNotPresetDocumentsChangeNothing)
     paths.add(folder.getFullPathName());
     paths.add(tree.presetsFolder.getChildFile("User/Missing.vlp").getFullPathName());
     paths.add("");
+    // Text that is not UTF-8: a sequence cut short, a Latin-1 byte.
+    const std::string notUtf8[] = {
+        "<Quarrion_Preset presetName=\"x\xc3 y\" Gain=\"0.1\"/>",
+        "<Quarrion_Preset presetName=\"caf\xe9 du monde\" Gain=\"0.1\"/>"};
+    for (const auto& bytes : notUtf8)
+    {
+        const auto file =
+            tree.presetsFolder.getChildFile("User/Bytes" + juce::String(paths.size()) + ".vlp");
+        ASSERT_TRUE(file.replaceWithData(bytes.data(), bytes.size()));
+        paths.add(file.getFullPathName());
+    }
 
     for (const auto& path : paths)
     {

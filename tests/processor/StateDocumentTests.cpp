@@ -288,6 +288,18 @@ TEST_F(StateFixture, OnlyCompleteDocumentsParse)
     EXPECT_EQ(StateDocument::parse("not xml"), nullptr);
 }
 
+TEST_F(StateFixture, APresetNameIsTextWhateverItStartsWith)
+{
+    // Numbers too long for JUCE to read are refused, but only where a number is read.
+    EXPECT_EQ(StateDocument::parse("<Quarrion_Preset Gain=\"12345678901\"/>"), nullptr);
+    const auto named = StateDocument::parse("<Quarrion_Preset presetName=\"12345678901 Riff\" "
+                                            "Gain=\"0.3\"/>");
+    ASSERT_NE(named, nullptr);
+    StateDocument::read(*named, processor, StateDocument::Kind::presetFile);
+    EXPECT_EQ(processor.presetName, "12345678901 Riff");
+    EXPECT_FLOAT_EQ(processor.parameter(gainIndex).getValue(), 0.3f);
+}
+
 TEST_F(StateFixture, AnIndexPastTheLastCircuitReloadsWithTheSameSound)
 {
     auto play = [](QuarrionAudioProcessor& p)

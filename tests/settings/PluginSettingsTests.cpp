@@ -162,6 +162,44 @@ TEST_F(SettingsFixture, LegacyFileIsReplacedByDefaults)
     EXPECT_EQ(xml->getStringAttribute("newsfeedDisabled"), "0");
 }
 
+TEST_F(SettingsFixture, TextThatIsNotUtf8IsNotReadAndLeftAlone)
+{
+    const auto otherPresets = path("elsewhere/presets/").toStdString();
+    const auto document = [&](const std::string& irFiles)
+    {
+        return std::string("<") + rootTag +
+               " pluginName=\"Quarrion\" settingsVersion=\"3\" presetsPath=\"" + otherPresets +
+               "\" irFilesPath=\"" + irFiles + "\"/>";
+    };
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        bool read;
+    };
+    const Case cases[] = {
+        {"UTF-8", document("caf\xc3\xa9"), true},
+        {"UTF-8 after a byte-order mark", "\xef\xbb\xbf" + document("x"), true},
+        {"a sequence cut short", document("caf\xc3 x"), false},
+        {"a Latin-1 byte", document("caf\xe9 du monde"), false},
+        {"ending inside a sequence", document("x").substr(0, 60) + "\xf0\x9f", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(settingsFile().replaceWithData(c.bytes.data(), c.bytes.size()));
+
+        PluginSettings s;
+        s.settingsFileName = "Quarrion.vls";
+        s.readSettings();
+        EXPECT_EQ(s.presetsPath == juce::String(otherPresets), c.read);
+        juce::MemoryBlock after;
+        ASSERT_TRUE(settingsFile().loadFileAsData(after));
+        EXPECT_EQ(std::string(static_cast<const char*>(after.getData()), after.getSize()), c.bytes)
+            << "the file is left as it was";
+    }
+}
+
 TEST_F(SettingsFixture, FilesThatAreNotThisProductsAreIgnoredAndLeftAlone)
 {
     const juce::String other =
