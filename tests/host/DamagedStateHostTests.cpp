@@ -84,25 +84,6 @@ protected:
     std::string saved;
 };
 
-std::string replaced(std::string s, std::size_t at, const std::string& bytes)
-{
-    s.replace(at, bytes.size(), bytes);
-    return s;
-}
-
-std::string bigEndian(std::uint32_t v)
-{
-    std::string s;
-    appendBigEndian32(s, v);
-    return s;
-}
-
-std::string littleEndian(std::uint64_t v, int bytes)
-{
-    std::string s;
-    appendLittleEndian(s, v, bytes);
-    return s;
-}
 } // namespace
 
 TEST_F(DamagedState, ValidStatesRestoreInEitherLayout)

@@ -25,26 +25,6 @@ bool isThePluginChunk(const char* data, std::size_t size)
     return chunk == plain || chunk == leadByteAtEnd;
 }
 
-std::string replaced(std::string s, std::size_t at, const std::string& bytes)
-{
-    s.replace(at, bytes.size(), bytes);
-    return s;
-}
-
-std::string bigEndian(std::uint32_t v)
-{
-    std::string s;
-    appendBigEndian32(s, v);
-    return s;
-}
-
-std::string littleEndian(std::uint64_t v, int bytes)
-{
-    std::string s;
-    appendLittleEndian(s, v, bytes);
-    return s;
-}
-
 // Private data in place of the bypass tree.
 std::string savedWithTree(const std::string& tree)
 {

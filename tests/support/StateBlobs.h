@@ -34,6 +34,27 @@ inline void putBigEndian32(std::string& s, std::size_t at, std::uint32_t v)
         s[at + (std::size_t)i] = static_cast<char>((v >> (24 - 8 * i)) & 0xff);
 }
 
+// `s` with the bytes at `at` overwritten.
+inline std::string replaced(std::string s, std::size_t at, const std::string& bytes)
+{
+    s.replace(at, bytes.size(), bytes);
+    return s;
+}
+
+inline std::string bigEndian(std::uint32_t v)
+{
+    std::string s;
+    appendBigEndian32(s, v);
+    return s;
+}
+
+inline std::string littleEndian(std::uint64_t v, int bytes)
+{
+    std::string s;
+    appendLittleEndian(s, v, bytes);
+    return s;
+}
+
 // The plug-in's own envelope: "VC2!", the text length, the text, a zero byte.
 inline std::string envelope(const std::string& text)
 {
