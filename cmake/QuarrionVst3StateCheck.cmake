@@ -22,10 +22,10 @@ endif()
 get_filename_component(quarrion_client_dir "${quarrion_vst3_entry}" DIRECTORY)
 
 set(quarrion_wrapper_original "${quarrion_client_dir}/VST3/juce_VST3_Wrapper.cpp")
-set(quarrion_wrapper_patch "${CMAKE_SOURCE_DIR}/cmake/patches/juce-vst3-state-check.patch")
+set(quarrion_wrapper_patch "${PROJECT_SOURCE_DIR}/cmake/patches/juce-vst3-state-check.patch")
 set(quarrion_wrapper_dir "${CMAKE_BINARY_DIR}/juce-patched/VST3")
 set(quarrion_wrapper_patched "${quarrion_wrapper_dir}/juce_VST3_Wrapper.cpp")
-set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
     "${quarrion_wrapper_original}" "${quarrion_wrapper_patch}")
 
 if(NOT EXISTS "${quarrion_wrapper_original}")
