@@ -27,6 +27,7 @@ for kind in "${kinds[@]}"; do
     export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
     export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
     export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
+    export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(pwd)/tools/sanitizers/lsan.supp:print_suppressions=0}"
     run=(ctest --test-dir "$dir" --no-tests=error --output-on-failure --parallel "$jobs" "$@")
     if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
         xvfb-run -a -s "-screen 0 1920x1080x24" "${run[@]}"
