@@ -62,12 +62,12 @@ end
 
 -- The control Ardour shows for a parameter: a plug-in port for VST3, a patch property
 -- control for LV2 (JUCE exposes LV2 parameters as patch properties, not as ports).
-function host_control(proc, format, spec)
+function host_control(proc, format, entry)
   local pi = proc:to_insert()
   if format == "VST3" then
     local plugin = pi:plugin(0)
     for i = 0, plugin:parameter_count() - 1 do
-      if plugin:parameter_is_control(i) and plugin:parameter_label(i) == spec.name then
+      if plugin:parameter_is_control(i) and plugin:parameter_label(i) == entry.name then
         return pi:to_automatable():automation_control(
           Evoral.Parameter(ARDOUR.AutomationType.PluginAutomation, 0, i), false)
       end
@@ -76,21 +76,21 @@ function host_control(proc, format, spec)
     local automatable = pi:to_automatable()
     for prm in automatable:all_automatable_params():iter() do
       local c = automatable:automation_control(prm, false)
-      if not c:isnil() and c:name():match(":" .. spec.id .. "$") then return c end
+      if not c:isnil() and c:name():match(":" .. entry.id .. "$") then return c end
     end
   end
-  error("no host control for " .. spec.name)
+  error("no host control for " .. entry.name)
 end
 
 function report_set_values()
-  for _, spec in ipairs(checked_parameters) do
-    result("set." .. spec.id, string.format("%.6f", spec.value))
+  for _, entry in ipairs(checked_parameters) do
+    result("set." .. entry.id, string.format("%.6f", entry.value))
   end
 end
 
 function report_controls(proc, format)
-  for _, spec in ipairs(checked_parameters) do
-    result("control." .. spec.id, string.format("%.6f", host_control(proc, format, spec):get_value()))
+  for _, entry in ipairs(checked_parameters) do
+    result("control." .. entry.id, string.format("%.6f", host_control(proc, format, entry):get_value()))
   end
 end
 
@@ -108,4 +108,19 @@ function export_range(s, folder, name, length)
   assert(ex:set_preset(env("QCHECK_EXPORT_PRESET")), "export preset not found")
   local ok = ex:run_export()
   result("export.ok", ok)
+end
+
+-- What both steps end with: the controls and the latency around one export, then the session
+-- saved (`snapshot` "" is the session's own file, `saved_as` the name the driver reads it by)
+-- and closed. Saved is what counts: ardour7-lua now and then crashes while closing.
+function export_save_close(s, track, proc, format, export_name, snapshot, saved_as, step, length)
+  report_controls(proc, format)
+  report_latency("before_export", track, proc)
+  export_range(s, env("QCHECK_EXPORT_DIR"), export_name, length)
+  -- After the export as well: the fault shows when the plug-in's values change behind the host.
+  report_latency("after_export", track, proc)
+  s:save_state(snapshot, false, false, false, false, false)
+  result("saved", saved_as)
+  close_session()
+  result("done", step)
 end

@@ -14,19 +14,10 @@ track:add_processor_by_index(proc, 0, nil, true)
 -- Let the plug-in run before it is touched, as it does when a user inserts it.
 ARDOUR.LuaAPI.usleep(300000)
 
-for _, spec in ipairs(checked_parameters) do
-  host_control(proc, format, spec):set_value(spec.value, PBD.GroupControlDisposition.NoGroup)
+for _, entry in ipairs(checked_parameters) do
+  host_control(proc, format, entry):set_value(entry.value, PBD.GroupControlDisposition.NoGroup)
 end
 ARDOUR.LuaAPI.usleep(300000)
 
 report_set_values()
-report_controls(proc, format)
-report_latency("before_export", track, proc)
-export_range(s, env("QCHECK_EXPORT_DIR"), "first", length)
--- After the export as well: the fault shows when the plug-in's values change behind the host.
-report_latency("after_export", track, proc)
-s:save_state("", false, false, false, false, false)
--- Saved is what counts: ardour7-lua now and then crashes while closing.
-result("saved", "check")
-close_session()
-result("done", "first")
+export_save_close(s, track, proc, format, "first", "", "check", "first", length)

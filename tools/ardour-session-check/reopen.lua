@@ -12,13 +12,5 @@ local proc = find_insert(track)
 assert(proc ~= nil, "the reopened session has no Quarrion insert")
 ARDOUR.LuaAPI.usleep(300000)
 
-report_controls(proc, format)
-report_latency("before_export", track, proc)
-export_range(s, env("QCHECK_EXPORT_DIR"), "reopened", length)
-report_latency("after_export", track, proc)
 -- A new snapshot, leaving the file saved by the previous step as it was.
-s:save_state("reopened", false, false, false, false, false)
--- Saved is what counts: ardour7-lua now and then crashes while closing.
-result("saved", "reopened")
-close_session()
-result("done", "reopen")
+export_save_close(s, track, proc, format, "reopened", "reopened", "reopened", "reopen", length)
