@@ -54,7 +54,6 @@ target_sources(Quarrion PRIVATE
     source/state/RK_NewFloatParameter.cpp
     source/processor/QuarrionAudioProcessor.cpp
     source/state/StateDocument.cpp
-    source/processor/ControlMapping.cpp
     source/state/ComponentStateCheck.cpp
     source/state/HostStateGate.cpp
     source/settings/PluginSettings.cpp

@@ -1,5 +1,7 @@
 #include "processor/QuarrionAudioProcessor.h"
 
+#include "circuit/ControlMapping.h"
+
 using namespace veltrano;
 
 QuarrionAudioProcessor::QuarrionAudioProcessor()
@@ -291,6 +293,130 @@ juce::AudioProcessorEditor* QuarrionAudioProcessor::createEditor()
 {
     // The pedal editor arrives with its own work; until then the host gets JUCE's generic one.
     return new juce::GenericAudioProcessorEditor(*this);
+}
+
+//==============================================================================
+// How the parameters reach the circuit: preparation for a circuit rate and the per-block
+// control update.
+
+namespace
+{
+
+void prepareSmoother(CrossfadeSmoother& smoother, double rate) noexcept
+{
+    // A 100 Hz one-pole at the preparation rate, starting from the dry signal.
+    smoother.coefficient = crossfadeCoefficient(rate);
+    smoother.inputCoefficient = 1.0f - smoother.coefficient;
+    smoother.current = 0.0f;
+}
+} // namespace
+
+float QuarrionAudioProcessor::normalised(int index) const noexcept
+{
+    // A host or a document may store any float; the circuit and the crossfades only ever see
+    // 0..1, and a value that is not a number counts as the parameter's default.
+    const float v = parameter(index).getValue();
+    if (!std::isfinite(v))
+        return std::isnan(v) ? parameter(index).getDefaultValue() : (v > 0.0f ? 1.0f : 0.0f);
+    return juce::jlimit(0.0f, 1.0f, v);
+}
+
+const GuessTable& QuarrionAudioProcessor::guessTableFor(double rate) noexcept
+{
+    for (auto& table : guessTables)
+        if (table.rate == rate)
+            return table;
+
+    // Only reachable if the circuit is prepared without prepareToPlay having seen this rate;
+    // the sweep is then run here rather than playing with a wrong table.
+    guessTables[0] = computeGuessTable(rate);
+    return guessTables[0];
+}
+
+void QuarrionAudioProcessor::prepareCircuit(double rate) noexcept
+{
+    const double hostRate = hqActive ? currentSampleRate : rate;
+    const auto& table = guessTableFor(rate);
+
+    for (size_t c = 0; c < channels.size(); ++c)
+    {
+        dryDelay[c].prepare(rate);
+        prepareGate(gates[c], sidechainFilters[c], hostRate);
+        prepareChannel(channels[c], rate, circuitIndex.load(), table);
+    }
+
+    prepareSmoother(powerSmoother, rate);
+    prepareSmoother(mixSmoother, rate);
+}
+
+void QuarrionAudioProcessor::updateCircuitFromParameters() noexcept
+{
+    const bool hqWanted = normalised(hqIndex) != 0.0f;
+    if (hqWanted != hqActive)
+    {
+        hqActive = hqWanted;
+        oversampler->reset();
+        prepareCircuit(circuitRate());
+    }
+
+    // Cleared before reading, so a write that lands during this update triggers the next one.
+    if (!parametersChanged.exchange(false))
+        return;
+
+    ControlValues values;
+    values.power = normalised(powerIndex);
+    values.gain = normalised(gainIndex);
+    values.bass = normalised(bassIndex);
+    values.contour = normalised(contourIndex);
+    values.treble = normalised(trebleIndex);
+    values.volume = normalised(volumeIndex);
+    values.inputGain = normalised(inputGainIndex);
+    values.outputGain = normalised(outputGainIndex);
+    values.mix = normalised(mixIndex);
+    values.gate = normalised(gateIndex);
+    values.circuitType = normalised(circuitTypeIndex);
+    const ControlSettings settings = mapControls(values);
+
+    if (powerSmoother.target != settings.powerTarget)
+        powerSmoother.target = settings.powerTarget;
+
+    const int index = settings.circuitVariant;
+    if (index != appliedCircuitIndex)
+    {
+        const auto& table = guessTableFor(channels[0].rate);
+        for (auto& channel : channels)
+            selectVariant(channel, index, table);
+
+        circuitIndex.store(index);
+        namedCircuitIndex.store(index);
+        appliedCircuitIndex = index;
+        circuitChanged.store(true);
+
+        for (auto& channel : channels)
+            restartFadeIn(channel);
+    }
+
+    for (auto& channel : channels)
+        setCircuitControls(channel, settings.gain, settings.bass, settings.contour, settings.treble,
+                           settings.volume);
+
+    inputGainLinear = settings.inputGainLinear;
+    outputGainLinear = settings.outputGainLinear;
+
+    gateActive = settings.gateActive;
+    for (auto& g : gates)
+        g.threshold = settings.gateThreshold;
+
+    if (mixSmoother.target != settings.mixTarget)
+        mixSmoother.target = settings.mixTarget;
+}
+
+juce::String QuarrionAudioProcessor::getCircuitName() const
+{
+    const int index = namedCircuitIndex.load();
+    if (index < 0)
+        return {};
+    return variantNameOf(index);
 }
 
 //==============================================================================

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "circuit/ControlMapping.h"
+
 #include <array>
 
 namespace veltrano
@@ -41,13 +43,13 @@ inline constexpr std::array<ParameterInfo, numParameters> parameterTable{{
     {"CONT", "Contour", 0.0f, 100.0f, 50.0f, "%"},
     {"TREB", "Treble", 0.0f, 100.0f, 50.0f, "%"},
     {"VOL", "Volume", 0.0f, 100.0f, 50.0f, "%"},
-    {"IGAIN", "Input Gain", -24.0f, 24.0f, 0.0f, "dB"},
-    {"OGAIN", "Output Gain", -24.0f, 24.0f, 0.0f, "dB"},
+    {"IGAIN", "Input Gain", -trimRangeDecibels, trimRangeDecibels, 0.0f, "dB"},
+    {"OGAIN", "Output Gain", -trimRangeDecibels, trimRangeDecibels, 0.0f, "dB"},
     {"MIX", "Mix", 0.0f, 100.0f, 100.0f, "%"},
     {"HQ", "HQ", 0.0f, 1.0f, 0.0f, ""},
     {"GATE", "Noise Gate", 0.0f, 100.0f, 0.0f, "%"},
     // Only 0, 1 and 2 name circuits; the wider range is kept for sessions that stored more.
-    {"MODS", "Circuit Type", 0.0f, 23.0f, 0.0f, ""},
+    {"MODS", "Circuit Type", 0.0f, highestCircuitIndex, 0.0f, ""},
 }};
 
 } // namespace veltrano
