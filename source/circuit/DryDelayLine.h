@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace veltrano
@@ -21,7 +22,7 @@ struct DryDelayLine
     // Message thread only: makes room for the longest ring any later prepare will ask for.
     void reserveForRate(double highestRate)
     {
-        const auto needed = static_cast<size_t>(lengthForRate(highestRate));
+        const auto needed = static_cast<std::size_t>(lengthForRate(highestRate));
         if (samples.size() < needed)
             samples.assign(needed, 0.0f);
     }
@@ -42,7 +43,7 @@ struct DryDelayLine
         if (length <= 0)
             return;
         const int slot = writeIndex % length;
-        samples[static_cast<size_t>(slot)] = value;
+        samples[static_cast<std::size_t>(slot)] = value;
         writeIndex = slot + 1;
         writePosition = static_cast<float>(writeIndex);
     }
@@ -63,8 +64,8 @@ struct DryDelayLine
         const float frac = pos - static_cast<float>(i);
         const int a = wrap(i);
         const int b = wrap(i + 1);
-        return (1.0f - frac) * samples[static_cast<size_t>(a)] +
-               frac * samples[static_cast<size_t>(b)];
+        return (1.0f - frac) * samples[static_cast<std::size_t>(a)] +
+               frac * samples[static_cast<std::size_t>(b)];
     }
 
 private:

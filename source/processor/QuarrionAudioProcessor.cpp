@@ -1,6 +1,7 @@
 #include "processor/QuarrionAudioProcessor.h"
 
 #include "circuit/ControlMapping.h"
+#include "circuit/FrameMix.h"
 
 using namespace veltrano;
 
@@ -188,34 +189,11 @@ void QuarrionAudioProcessor::processPreparedBlock(juce::AudioBuffer<float>& buff
     std::array<const float*, 2> dry{dryBuffer.getReadPointer(0),
                                     stereo ? dryBuffer.getReadPointer(1) : nullptr};
 
-    for (int n = 0; n < numSamples; ++n)
-    {
-        std::array<float, 2> d{};
-        for (int c = 0; c < processed; ++c)
-            d[(size_t)c] = hqActive ? dryDelay[(size_t)c].read(latency) : dry[(size_t)c][n];
-        for (int c = 0; c < processed; ++c)
-            dryDelay[(size_t)c].write(dry[(size_t)c][n]);
-
-        const float m = mixSmoother.step();
-        const float p = powerSmoother.step();
-        for (int c = 0; c < processed; ++c)
-        {
-            const float w = out[(size_t)c][n];
-            out[(size_t)c][n] = p * (m * w + (1.0f - m) * d[(size_t)c]) + (1.0f - p) * d[(size_t)c];
-        }
-    }
-
+    mixWithDry(out.data(), dry.data(), processed, numSamples, dryDelay.data(), hqActive, latency,
+               mixSmoother, powerSmoother);
     if (gateActive)
-    {
-        for (int n = 0; n < numSamples; ++n)
-            for (int c = 0; c < processed; ++c)
-            {
-                const float detector =
-                    sidechainDetector(sidechainFilters[(size_t)c], dry[(size_t)c][n]);
-                out[(size_t)c][n] =
-                    processGateSample(gates[(size_t)c], detector, out[(size_t)c][n]);
-            }
-    }
+        gateWithDry(out.data(), dry.data(), processed, numSamples, sidechainFilters.data(),
+                    gates.data());
 
     // Outputs beyond the processed ones that the circuit did not fill stay as copies above;
     // in the stereo case every output past the first two was cleared at the start.
