@@ -124,3 +124,12 @@ function export_save_close(s, track, proc, format, export_name, snapshot, saved_
   close_session()
   result("done", step)
 end
+
+-- What both steps start with: the engine, the session the driver names and its only track,
+-- the format under test and the length to export.
+function open_checked_session()
+  start_engine()
+  local s = load_session(env("QCHECK_SESSION_DIR"), env("QCHECK_SESSION_NAME"))
+  assert(s ~= nil, "session not loaded")
+  return s, only_track(s), env("QCHECK_FORMAT"), tonumber(env("QCHECK_LENGTH"))
+end

@@ -1,12 +1,7 @@
 -- Step 2: insert the plug-in, set the checked values, export, save.
 dofile(os.getenv("QCHECK_DIR") .. "/common.lua")
 
-start_engine()
-local format = env("QCHECK_FORMAT")
-local length = tonumber(env("QCHECK_LENGTH"))
-local s = load_session(env("QCHECK_SESSION_DIR"), env("QCHECK_SESSION_NAME"))
-assert(s ~= nil, "session not loaded")
-local track = only_track(s)
+local s, track, format, length = open_checked_session()
 
 local proc = ARDOUR.LuaAPI.new_plugin(s, "Quarrion", plugin_type(format), "")
 assert(not proc:isnil(), "Quarrion (" .. format .. ") not found")

@@ -2,12 +2,7 @@
 -- and save a copy of the session so the driver can read the state the reopened plug-in holds.
 dofile(os.getenv("QCHECK_DIR") .. "/common.lua")
 
-start_engine()
-local format = env("QCHECK_FORMAT")
-local length = tonumber(env("QCHECK_LENGTH"))
-local s = load_session(env("QCHECK_SESSION_DIR"), env("QCHECK_SESSION_NAME"))
-assert(s ~= nil, "session not loaded")
-local track = only_track(s)
+local s, track, format, length = open_checked_session()
 local proc = find_insert(track)
 assert(proc ~= nil, "the reopened session has no Quarrion insert")
 ARDOUR.LuaAPI.usleep(300000)

@@ -69,6 +69,26 @@ run_step() {
     return 3
 }
 
+# One Ardour step that exports and saves: runs <step>.lua, keeps its export as <step>.wav and
+# reads the plug-in's state from the session snapshot <snapshot> into <state>.out. Uses the
+# caller's $dir and $format; returns 3 when the step crashed, 1 when it failed.
+export_step() {
+    local step="$1" label="$2" snapshot="$3" state="$4"
+    export QCHECK_EXPORT_DIR="$dir/export-$step"
+    run_step "$step" "$step.lua" "$dir/$step.out"
+    local step_rc=$?
+    if [ "$step_rc" -ne 0 ]; then
+        [ "$step_rc" -eq 3 ] && return 3
+        report "$format" "$label" FAIL "see $dir/$step.out"
+        return 1
+    fi
+    local wav
+    wav="$(ls "$QCHECK_EXPORT_DIR"/*.wav 2>/dev/null | head -1)"
+    [ -n "$wav" ] && mv "$wav" "$dir/$step.wav"
+    python3 "$here/session_state.py" "$dir/session" "$snapshot" >"$dir/$state.out" 2>&1
+    return 0
+}
+
 check_format() {
     local format="$1" bundle="$2" dir="$3"
     mkdir -p "$dir/home/.config/ardour7/export" "$dir/plugins"
@@ -114,32 +134,9 @@ check_format() {
     python3 "$here/signal.py" "$source" "$rate" "$length"
 
     # 2. Insert, set, export, save.
-    export QCHECK_EXPORT_DIR="$dir/export-first"
-    run_step first first.lua "$dir/first.out"
-    local step_rc=$?
-    if [ "$step_rc" -ne 0 ]; then
-        [ "$step_rc" -eq 3 ] && return 3
-        report "$format" "insert, set, export, save" FAIL "see $dir/first.out"
-        return
-    fi
-    local first_wav
-    first_wav="$(ls "$QCHECK_EXPORT_DIR"/*.wav 2>/dev/null | head -1)"
-    [ -n "$first_wav" ] && mv "$first_wav" "$dir/first.wav"
-    python3 "$here/session_state.py" "$dir/session" check >"$dir/saved-state.out" 2>&1
-
+    export_step first "insert, set, export, save" check saved-state || return $?
     # 3. Reopen in a new process, read back, export, save a copy.
-    export QCHECK_EXPORT_DIR="$dir/export-reopened"
-    run_step reopen reopen.lua "$dir/reopen.out"
-    local step_rc=$?
-    if [ "$step_rc" -ne 0 ]; then
-        [ "$step_rc" -eq 3 ] && return 3
-        report "$format" "reopen" FAIL "see $dir/reopen.out"
-        return
-    fi
-    local reopened_wav
-    reopened_wav="$(ls "$QCHECK_EXPORT_DIR"/*.wav 2>/dev/null | head -1)"
-    [ -n "$reopened_wav" ] && mv "$reopened_wav" "$dir/reopened.wav"
-    python3 "$here/session_state.py" "$dir/session" reopened >"$dir/reopened-state.out" 2>&1
+    export_step reopen "reopen" reopened reopened-state || return $?
 
     # Parameters: host ID, the attribute in the plug-in's state, real-unit scale of the state.
     local id attr scale wanted got state_wanted
@@ -191,11 +188,11 @@ EOF
         fi
     done
 
-    if [ ! -f "$dir/first.wav" ] || [ ! -f "$dir/reopened.wav" ]; then
+    if [ ! -f "$dir/first.wav" ] || [ ! -f "$dir/reopen.wav" ]; then
         report "$format" "exports" FAIL "an export is missing"
         return
     fi
-    python3 "$here/compare_exports.py" "$dir/first.wav" "$dir/reopened.wav" >"$dir/compare.out"
+    python3 "$here/compare_exports.py" "$dir/first.wav" "$dir/reopen.wav" >"$dir/compare.out"
     local rms_first rms_reopened lag diff
     rms_first="$(value rms.first "$dir/compare.out")"
     rms_reopened="$(value rms.reopened "$dir/compare.out")"
