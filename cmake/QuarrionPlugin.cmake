@@ -60,8 +60,8 @@ target_sources(Quarrion PRIVATE
     source/presets/PresetStore.cpp
     source/presets/NativePresetDialogs.cpp
     source/resources/Resources.cpp
-    source/editor/lookandfeel/pluginLookAndFeel.cpp
 )
+include("${PROJECT_SOURCE_DIR}/source/editor/sources.cmake")
 
 target_include_directories(Quarrion
     PUBLIC

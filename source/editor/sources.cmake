@@ -1,0 +1,13 @@
+# The editor room's sources, compiled into the shared plug-in library. Paths are relative to the
+# project's top folder (this file is included from there).
+
+# The program's own widgets, one class per file.
+set(QUARRION_EDITOR_WIDGET_SOURCES
+)
+
+# The editor frame and its look-and-feel.
+set(QUARRION_EDITOR_SOURCES
+    source/editor/lookandfeel/pluginLookAndFeel.cpp
+)
+
+target_sources(Quarrion PRIVATE ${QUARRION_EDITOR_WIDGET_SOURCES} ${QUARRION_EDITOR_SOURCES})
