@@ -1,0 +1,39 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace veltrano
+{
+
+// A combo box whose selection keys never change, with an optional help bubble.
+class RK_ComboBox : public juce::ComboBox, public juce::Timer
+{
+public:
+    explicit RK_ComboBox(const juce::String& name = {});
+    ~RK_ComboBox() override;
+
+    void mouseEnter(const juce::MouseEvent&) override;
+    void mouseExit(const juce::MouseEvent&) override;
+    void mouseDown(const juce::MouseEvent&) override;
+    bool keyPressed(const juce::KeyPress&) override;
+    void timerCallback() override;
+
+    // The help bubble if it is shown, else nullptr.
+    juce::Component* getHelpBubble() const;
+
+    juce::String helpText;
+    bool helpEnabled = false;
+
+private:
+    class menuHelpPopupDisplayComponent;
+
+    void deleteHelpBubble();
+
+    std::unique_ptr<menuHelpPopupDisplayComponent> helpBubble;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(RK_ComboBox)
+};
+
+} // namespace veltrano

@@ -1,0 +1,70 @@
+#include "editor/widgets/ScaledFilmStrip.h"
+
+namespace veltrano
+{
+
+ScaledFilmStrip::ScaledFilmStrip(juce::Image image, int frames, bool isHorizontal)
+    : strip(std::move(image))
+{
+    setLayout(frames, isHorizontal);
+}
+
+void ScaledFilmStrip::setLayout(int newNumFrames, bool newHorizontal)
+{
+    numFrames = juce::jmax(0, newNumFrames);
+    horizontal = newHorizontal;
+    frameWidth = frameHeight = 0;
+    if (strip.isValid() && numFrames > 0)
+    {
+        frameWidth = horizontal ? strip.getWidth() / numFrames : strip.getWidth();
+        frameHeight = horizontal ? strip.getHeight() : strip.getHeight() / numFrames;
+    }
+    scaled = {};
+    scaledWidth = scaledHeight = 0;
+    frameReady.clear();
+}
+
+juce::Rectangle<int> ScaledFilmStrip::sourceArea(int frame) const
+{
+    return horizontal ? juce::Rectangle<int>(frame * frameWidth, 0, frameWidth, frameHeight)
+                      : juce::Rectangle<int>(0, frame * frameHeight, frameWidth, frameHeight);
+}
+
+void ScaledFilmStrip::drawFrame(juce::Graphics& g, int frame, int width, int height)
+{
+    if (frameWidth <= 0 || frameHeight <= 0 || width <= 0 || height <= 0)
+        return;
+    frame = juce::jlimit(0, numFrames - 1, frame);
+
+    // Resample at the device's pixel density so that the copy below is 1:1 on screen too.
+    const auto density = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int w = juce::roundToInt((float)width * density);
+    const int h = juce::roundToInt((float)height * density);
+
+    if (w != scaledWidth || h != scaledHeight)
+    {
+        scaledWidth = w;
+        scaledHeight = h;
+        // The scaled frames go into one strip of the same layout as the source.
+        scaled = juce::Image(juce::Image::ARGB, horizontal ? w * numFrames : w,
+                             horizontal ? h : h * numFrames, true, juce::SoftwareImageType());
+        frameReady.assign((size_t)numFrames, false);
+    }
+
+    const auto target = horizontal ? juce::Rectangle<int>(frame * w, 0, w, h)
+                                   : juce::Rectangle<int>(0, frame * h, w, h);
+    if (!frameReady[(size_t)frame])
+    {
+        juce::Graphics sg(scaled);
+        sg.reduceClipRegion(target);
+        const auto source = sourceArea(frame);
+        sg.drawImage(strip, target.getX(), target.getY(), w, h, source.getX(), source.getY(),
+                     source.getWidth(), source.getHeight());
+        frameReady[(size_t)frame] = true;
+        ++framesResampled;
+    }
+
+    g.drawImage(scaled, 0, 0, width, height, target.getX(), target.getY(), w, h);
+}
+
+} // namespace veltrano

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+namespace veltrano
+{
+
+// A film strip of equal frames, stacked or side by side, drawn one frame at a time stretched to a
+// given size. The strip is scaled to that size once: each frame is resampled the first time it is
+// drawn and then copied 1:1 until the size changes.
+class ScaledFilmStrip
+{
+public:
+    ScaledFilmStrip(juce::Image strip, int numFrames, bool horizontal);
+
+    // Frame size in the source strip; 0 x 0 without an image or frames.
+    int getFrameWidth() const { return frameWidth; }
+    int getFrameHeight() const { return frameHeight; }
+    int getNumFrames() const { return numFrames; }
+    bool isHorizontal() const { return horizontal; }
+
+    // Draws `frame` stretched over (0, 0, width, height); out-of-range frames are clamped.
+    void drawFrame(juce::Graphics&, int frame, int width, int height);
+
+    // Forgets the scaled frames (the next draw resamples again).
+    void setLayout(int newNumFrames, bool newHorizontal);
+
+    // How many frames have been resampled since construction: for checking that unchanged sizes
+    // are never scaled again.
+    int getFramesResampled() const { return framesResampled; }
+
+private:
+    juce::Rectangle<int> sourceArea(int frame) const;
+
+    juce::Image strip;
+    int numFrames = 0;
+    bool horizontal = false;
+    int frameWidth = 0, frameHeight = 0;
+
+    juce::Image scaled;
+    int scaledWidth = 0, scaledHeight = 0;
+    std::vector<bool> frameReady;
+    int framesResampled = 0;
+};
+
+} // namespace veltrano
