@@ -94,29 +94,26 @@ TEST(CircuitRates, PrepareResetsGainsAndKeepsSectionStates)
 
 TEST(CircuitControls, GainStagesFollowTheGainPot)
 {
+    // Stage A: 1 + pot share / 3.3k. Stage B: -680k over 9.4k plus the remaining share. Stage A's
+    // feedback low-pass: 100 pF across the pot share, at most the 19 kHz limit.
     struct Case
     {
         float gain;
-        double stageA;     // 1 + pot share / 3.3k
-        double stageB;     // -680k / (9.4k + remaining share)
-        double feedbackHz; // 100 pF across the pot share
+        double stageA;
+        double stageB;
+        double feedbackHz;
     };
-    const double limit = 19000.0;
-    for (Case c : {Case{0.0f, 1.0, -680e3 / 109.4e3, limit},
-                   Case{0.5f, 1.0 + 50e3 / 3.3e3, -680e3 / 59.4e3, rc(50e3, 100e-12)},
-                   Case{1.0f, 31.30303, -72.34042, rc(100e3, 100e-12)}})
+    for (Case c : {Case{0.0f, 1.0, -6.2157, 19000.0}, Case{0.5f, 16.151515, -11.447811, 19000.0},
+                   Case{1.0f, 31.30303, -72.34042, 15915.494}})
     {
         SCOPED_TRACE(c.gain);
         const CircuitChannel ch = test::preparedChannel(44100.0, 0, c.gain);
         EXPECT_NEAR(ch.stageA.gain, c.stageA, 1e-5 * c.stageA);
         EXPECT_NEAR(ch.stageB.gain, c.stageB, 1e-5 * -c.stageB);
-        const double fc = std::min(c.feedbackHz, limit);
-        EXPECT_NEAR(ch.stageAFeedbackLowPass.g, sectionG(fc, 44100.0),
+        EXPECT_NEAR(ch.stageAFeedbackLowPass.g, sectionG(c.feedbackHz, 44100.0),
                     2e-6f * ch.stageAFeedbackLowPass.g);
     }
     EXPECT_EQ(test::preparedChannel(44100.0, 0, 0.0f).stageA.gain, 1.0);
-    EXPECT_NEAR(-680e3 / 109.4e3, -6.2157, 1e-4);
-    EXPECT_NEAR(rc(100e3, 100e-12), 15915.5, 0.1);
     // At 32 kHz GAIN 0 puts stage A's feedback low-pass at the 13760 Hz limit.
     EXPECT_NEAR(test::preparedChannel(32000.0, 0, 0.0f).stageAFeedbackLowPass.g,
                 sectionG(13760.0, 32000.0), 1e-5f);
@@ -231,8 +228,8 @@ TEST(CircuitVariants, LowPassCornersShowInTheMeasuredResponse)
         double narrowHz;
         double wideHz;
     };
-    for (Case c : {Case{1, rc(220e3, 2.2e-9), rc(220e3, 220e-12)},
-                   Case{2, rc(100e3, 1e-9), rc(100e3, 100e-12)}})
+    // 220k with 2.2 nF or 220 pF, 100k with 1 nF or 100 pF.
+    for (Case c : {Case{1, 328.833, 3288.33}, Case{2, 1591.55, 15915.5}})
         for (double f : {c.narrowHz, 2.0 * c.narrowHz, 0.3 * c.narrowHz})
         {
             SCOPED_TRACE(::testing::Message() << "variant " << c.variant << " at " << f << " Hz");
@@ -240,8 +237,6 @@ TEST(CircuitVariants, LowPassCornersShowInTheMeasuredResponse)
             EXPECT_NEAR(ratio, lowPassMagnitude(f, c.wideHz) / lowPassMagnitude(f, c.narrowHz),
                         0.005 * ratio);
         }
-    EXPECT_NEAR(rc(220e3, 2.2e-9), 328.8, 0.1);
-    EXPECT_NEAR(rc(100e3, 1e-9), 1591.5, 0.1);
 }
 
 TEST(CircuitFadeIn, OutputRisesLinearlyOverTenMilliseconds)

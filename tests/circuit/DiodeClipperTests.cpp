@@ -123,12 +123,15 @@ TEST(DiodeClipper, SmallSignalPassesAsTheRcLowPass)
 
 TEST(DiodeClipper, ClipperRateRules)
 {
+    // Below 44.1 kHz the corner scales with the rate (tan(W / r) is fixed at tan(0.43 pi));
+    // above it stays at 19 kHz. A small signal near the corner comes through as the R-C
+    // low-pass mapped by the trapezoidal rule:
+    // |H(f)| = 1 / sqrt(1 + (tan(pi f / fs) / tan(pi fc / fs))^2).
     struct Case
     {
         double rate;
         double cutoff;
     };
-    // Below 44.1 kHz the corner scales with the rate, so tan(W / r) is fixed at tan(0.43 pi).
     for (Case c : {Case{32000.0, 0.43 * 32000.0}, Case{22050.0, 0.43 * 22050.0},
                    Case{44100.0, 19000.0}, Case{96000.0, 19000.0}, Case{384000.0, 19000.0}})
     {
@@ -137,6 +140,17 @@ TEST(DiodeClipper, ClipperRateRules)
         prepareClipper(clipper, c.rate);
         const double m = std::tan(test::pi * c.cutoff / c.rate);
         EXPECT_NEAR(clipper.warpedCutoff / m, 1.0, 1e-6);
-        EXPECT_NEAR(clipper.G, m / (1.0 + m), 1e-7);
+
+        buildGuessTable(clipper);
+        clipper.state = 0.0;
+        const double f = 0.8 * c.cutoff;
+        const int count = static_cast<int>(c.rate / 5);
+        std::vector<float> out(static_cast<size_t>(count));
+        const auto in = test::sine(count, c.rate, f, 1e-3);
+        for (size_t n = 0; n < out.size(); ++n)
+            out[n] = static_cast<float>(processClipperSample(clipper, in[n]));
+        const double r = std::tan(test::pi * f / c.rate) / m;
+        EXPECT_NEAR(test::amplitudeAt(out, out.size() / 2, out.size(), c.rate, f),
+                    1e-3 / std::sqrt(1.0 + r * r), 2e-6);
     }
 }

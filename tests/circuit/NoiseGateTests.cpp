@@ -29,17 +29,18 @@ double timeConstantMs(float coefficient, double rate)
 }
 } // namespace
 
-TEST(NoiseGate, ThresholdRangeOfTheGateKnob)
+TEST(NoiseGate, ThresholdFollowsTheGateKnobTaper)
 {
-    EXPECT_NEAR(toDb(gateThresholdFromParameter(0.0f)), -100.0, 0.01);
-    EXPECT_NEAR(toDb(gateThresholdFromParameter(1.0f)), -10.0, 0.01);
-    float previous = 0;
-    for (float v = 0.0f; v <= 1.0f; v += 0.05f)
+    // -100 dB at 0 to -10 dB at 1 along t = 3.4489799^v * 0.4083333 - 0.4083333: the threshold
+    // in dB is -100 (1 - 0.9 t), well away from a straight line between the ends.
+    struct Case
     {
-        const float t = gateThresholdFromParameter(v);
-        EXPECT_GT(t, previous) << v;
-        previous = t;
-    }
+        float gate;
+        double thresholdDb;
+    };
+    for (Case c : {Case{0.0f, -100.0}, Case{0.25f, -86.668}, Case{0.5f, -68.5},
+                   Case{0.75f, -43.741}, Case{1.0f, -10.0}})
+        EXPECT_NEAR(toDb(gateThresholdFromParameter(c.gate)), c.thresholdDb, 0.01) << c.gate;
     EXPECT_NEAR(toDb(Gate(44100.0).gate.threshold), -90.0, 0.01); // until the knob is mapped
 }
 

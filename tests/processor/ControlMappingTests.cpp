@@ -129,17 +129,59 @@ TEST_F(MappingFixture, HqSwitchPreparesTheCircuitAtOnce)
     EXPECT_EQ(rig.processor.getChannel(1).rate, 44100.0);
 }
 
-TEST_F(MappingFixture, AWriteDuringAnUpdateIsAppliedByTheNextOne)
+namespace
 {
-    // Parameters change on other threads at any time; the flag is taken before the values are
-    // read, so a write that lands after the read sets it again.
-    rig.set(gainIndex, 1.0f);
-    update();
-    EXPECT_FALSE(rig.processor.haveParametersChanged());
-    const float fullGainStageA = (float)rig.processor.getChannel(0).stageA.gain;
-    rig.set(gainIndex, 0.0f);
-    EXPECT_TRUE(rig.processor.haveParametersChanged());
-    update();
-    EXPECT_NE(rig.processor.getChannel(0).stageA.gain, fullGainStageA);
-    EXPECT_EQ(rig.processor.getChannel(0).stageA.gain, 1.0);
+// An instance whose parameter reads during the control update each let a host write land right
+// after them: GAIN and VOLUME get a new value at every read, so whatever the update's reading
+// order, the last writes arrive after at least one of the two has been read.
+struct InterruptedProcessor : QuarrionAudioProcessor
+{
+    RK_NewFloatParameter& parameter(int index) const override
+    {
+        if (writesLeft > 0)
+        {
+            --writesLeft;
+            lastGain = 0.1f + 0.05f * (float)writesLeft;
+            lastVolume = 0.9f - 0.05f * (float)writesLeft;
+            QuarrionAudioProcessor::parameter(gainIndex).setValue(lastGain);
+            QuarrionAudioProcessor::parameter(volumeIndex).setValue(lastVolume);
+        }
+        return QuarrionAudioProcessor::parameter(index);
+    }
+
+    mutable int writesLeft = 0;
+    mutable float lastGain = 0.0f, lastVolume = 0.0f;
+};
+} // namespace
+
+TEST(ControlMapping, AWriteDuringAnUpdateIsAppliedByTheNextOne)
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    InterruptedProcessor processor;
+    processor.setRateAndBufferSizeDetails(44100.0, 32);
+    processor.prepareToPlay(44100.0, 32);
+    juce::AudioBuffer<float> buffer(2, 32);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    processor.processBlock(buffer, midi);
+
+    processor.parameter(gainIndex).setValue(1.0f);
+    processor.writesLeft = 12; // the update reads HQ and the eleven others
+    processor.processBlock(buffer, midi);
+    ASSERT_EQ(processor.writesLeft, 0) << "the update read fewer parameters than expected";
+    processor.processBlock(buffer, midi);
+
+    // What an instance given those values before an update makes of them.
+    ProcessorRig reference;
+    reference.prepare(44100.0, 32);
+    reference.set(gainIndex, processor.lastGain);
+    reference.set(volumeIndex, processor.lastVolume);
+    reference.processor.processBlock(buffer, midi);
+    for (int c = 0; c < 2; ++c)
+    {
+        EXPECT_EQ(processor.getChannel(c).stageA.gain,
+                  reference.processor.getChannel(c).stageA.gain);
+        EXPECT_EQ(processor.getChannel(c).volumeSmoother.target,
+                  reference.processor.getChannel(c).volumeSmoother.target);
+    }
 }
