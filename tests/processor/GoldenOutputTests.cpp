@@ -1,9 +1,12 @@
 // Golden-output regression: a deterministic guitar-like phrase through every circuit variant,
-// HQ off and on, mono and stereo, compared with stored output.
+// HQ off and on, mono and stereo, plus rows for another rate, an odd block size, the gate, the
+// input and output gains and a partial mix, compared with stored output.
 //
-// The files hold every 4th output sample of the first 1.5 s as 16-bit values (full scale 1.0).
-// Tolerance: 2e-4 absolute per stored sample, a few 16-bit steps; a change of the sound moves
-// far more than that.
+// A file holds, for the first 1.5 s, two sums over each run of 32 output samples of each
+// channel (plain and ramp-weighted, 32-bit floats), so every sample counts and two changed
+// samples cannot cancel out, and every 16th sample as a 16-bit value (full scale 1.0), so a
+// failure shows where and how the sound moved. Tolerances: 1e-4 per sum, 2e-4 per stored
+// sample (a few 16-bit steps); a change of the sound moves far more than that.
 //
 // To re-record on purpose after an intended change of the sound:
 //     QUARRION_RECORD_GOLDEN=1 ctest --test-dir build -R Golden
@@ -21,21 +24,25 @@ using namespace veltrano::test;
 
 namespace
 {
-constexpr double rate = 44100.0;
-constexpr int stride = 4;
-constexpr float tolerance = 2.0e-4f;
+constexpr int sumLength = 32;
+constexpr int viewStride = 16;
+constexpr float sumTolerance = 1.0e-4f;
+constexpr float viewTolerance = 2.0e-4f;
 
 struct GoldenCase
 {
-    int circuit;
-    bool hq;
-    int channels;
+    std::string name;
+    int circuit = 0;
+    bool hq = false;
+    int channels = 2;
+    double rate = 44100.0;
+    int block = 512;
+    float gate = 0.0f;
+    float inputDb = 0.0f;
+    float outputDb = 0.0f;
+    float mix = 1.0f;
 
-    std::string fileName() const
-    {
-        return "circuit" + std::to_string(circuit) + (hq ? "_hq" : "") +
-               (channels == 1 ? "_mono" : "_stereo") + ".bin";
-    }
+    std::string fileName() const { return name + ".bin"; }
 };
 
 std::vector<GoldenCase> allCases()
@@ -44,7 +51,37 @@ std::vector<GoldenCase> allCases()
     for (int circuit : {0, 1, 2})
         for (bool hq : {false, true})
             for (int channels : {1, 2})
-                cases.push_back({circuit, hq, channels});
+            {
+                GoldenCase c;
+                c.name = "circuit" + std::to_string(circuit) + (hq ? "_hq" : "") +
+                         (channels == 1 ? "_mono" : "_stereo");
+                c.circuit = circuit;
+                c.hq = hq;
+                c.channels = channels;
+                cases.push_back(c);
+            }
+    GoldenCase at48k;
+    at48k.name = "rate48k_hq";
+    at48k.rate = 48000.0;
+    at48k.hq = true;
+    GoldenCase oddBlock;
+    oddBlock.name = "block97_hq";
+    oddBlock.block = 97;
+    oddBlock.hq = true;
+    GoldenCase gated;
+    gated.name = "gate085";
+    gated.gate = 0.85f;
+    GoldenCase gains;
+    gains.name = "input9db_outputminus4db";
+    gains.inputDb = 9.0f;
+    gains.outputDb = -4.0f;
+    GoldenCase mixed;
+    mixed.name = "mix060_hq_circuit1";
+    mixed.mix = 0.6f;
+    mixed.hq = true;
+    mixed.circuit = 1;
+    for (const auto& c : {at48k, oddBlock, gated, gains, mixed})
+        cases.push_back(c);
     return cases;
 }
 
@@ -56,32 +93,76 @@ juce::File goldenFolder()
 Channels render(const GoldenCase& c)
 {
     ProcessorRig rig(c.channels);
-    rig.prepare(rate, 512);
+    rig.prepare(c.rate, c.block);
     rig.set(gainIndex, 0.7f);
     rig.set(bassIndex, 0.6f);
     rig.set(contourIndex, 0.4f);
     rig.set(trebleIndex, 0.55f);
     rig.set(volumeIndex, 0.5f);
     rig.set(hqIndex, c.hq ? 1.0f : 0.0f);
+    rig.set(gateIndex, c.gate);
+    rig.set(inputGainIndex, (c.inputDb + 24.0f) / 48.0f);
+    rig.set(outputGainIndex, (c.outputDb + 24.0f) / 48.0f);
+    rig.set(mixIndex, c.mix);
     rig.processor.setCircuitTypeIndex((float)c.circuit);
 
     Channels input;
     for (int ch = 0; ch < c.channels; ++ch)
-        input.push_back(guitarLikeSignal(rate, 1.5, (uint32_t)ch + 1));
-    return rig.run(input, 512);
+        input.push_back(guitarLikeSignal(c.rate, 1.5, (uint32_t)ch + 1));
+    return rig.run(input, c.block);
 }
 
-std::vector<juce::int16> quantise(const Channels& out)
+// What a file holds, in file order: per run of samples, per channel, the plain and the
+// ramp-weighted sum; then per 16th sample, per channel, the sample.
+struct Fingerprint
 {
-    std::vector<juce::int16> stored;
-    for (size_t n = 0; n < out[0].size(); n += stride)
+    std::vector<float> sums;
+    std::vector<float> view;
+};
+
+Fingerprint fingerprintOf(const Channels& out)
+{
+    Fingerprint f;
+    const size_t length = out[0].size();
+    for (size_t start = 0; start < length; start += sumLength)
         for (const auto& ch : out)
         {
-            const auto v =
-                (juce::int16)juce::jlimit(-32767, 32767, juce::roundToInt(ch[n] * 32767.0f));
-            stored.push_back((juce::int16)juce::ByteOrder::swapIfBigEndian((juce::uint16)v));
+            double plain = 0.0, ramp = 0.0;
+            for (size_t n = start; n < std::min(length, start + sumLength); ++n)
+            {
+                plain += ch[n];
+                ramp += ch[n] * (double)(n - start + 1) / sumLength;
+            }
+            f.sums.push_back((float)plain);
+            f.sums.push_back((float)ramp);
         }
-    return stored;
+    for (size_t n = 0; n < length; n += viewStride)
+        for (const auto& ch : out)
+            f.view.push_back(ch[n]);
+    return f;
+}
+
+juce::MemoryBlock encode(const Fingerprint& f)
+{
+    juce::MemoryOutputStream stream;
+    for (float v : f.sums)
+        stream.writeFloat(v);
+    for (float v : f.view)
+        stream.writeShort((short)juce::jlimit(-32767, 32767, juce::roundToInt(v * 32767.0f)));
+    return stream.getMemoryBlock();
+}
+
+bool decode(const juce::MemoryBlock& data, Fingerprint& into)
+{
+    const size_t expected = into.sums.size() * 4 + into.view.size() * 2;
+    if (data.getSize() != expected)
+        return false;
+    juce::MemoryInputStream stream(data, false);
+    for (float& v : into.sums)
+        v = stream.readFloat();
+    for (float& v : into.view)
+        v = (float)stream.readShort() / 32767.0f;
+    return true;
 }
 } // namespace
 
@@ -93,42 +174,38 @@ TEST_P(GoldenOutput, MatchesTheRecordedSound)
 {
     const auto c = GetParam();
     const auto out = render(c);
+    const auto played = fingerprintOf(out);
     const auto file = goldenFolder().getChildFile(c.fileName());
 
     const char* record = std::getenv("QUARRION_RECORD_GOLDEN");
     if (record != nullptr && std::string(record) == "1")
     {
-        const auto stored = quantise(out);
+        const auto data = encode(played);
         file.deleteFile();
-        ASSERT_TRUE(file.replaceWithData(stored.data(), stored.size() * sizeof(juce::int16)));
+        ASSERT_TRUE(file.replaceWithData(data.getData(), data.getSize()));
         GTEST_SKIP() << "recorded " << file.getFullPathName();
     }
 
     ASSERT_TRUE(file.existsAsFile()) << "missing golden file " << file.getFullPathName();
     juce::MemoryBlock data;
     ASSERT_TRUE(file.loadFileAsData(data));
-    const auto* recorded = static_cast<const char*>(data.getData());
-    const size_t frames = (out[0].size() + stride - 1) / stride;
-    ASSERT_EQ(data.getSize(), frames * out.size() * sizeof(juce::int16));
+    Fingerprint recorded = played;
+    ASSERT_TRUE(decode(data, recorded)) << "file size " << data.getSize();
 
+    const size_t numChannels = out.size();
+    for (size_t i = 0; i < played.sums.size(); ++i)
+        ASSERT_NEAR(played.sums[i], recorded.sums[i], sumTolerance)
+            << (i % 2 ? "ramp-weighted" : "plain") << " sum of channel " << (i / 2) % numChannels
+            << " over samples from " << (i / (2 * numChannels)) * sumLength;
     float worst = 0.0f, peak = 0.0f;
-    size_t index = 0;
-    for (size_t n = 0; n < out[0].size(); n += stride)
-        for (const auto& ch : out)
-        {
-            const auto value =
-                (juce::int16)juce::ByteOrder::littleEndianShort(recorded + 2 * index++);
-            const float expected = (float)value / 32767.0f;
-            worst = std::max(worst, std::abs(ch[n] - expected));
-            peak = std::max(peak, std::abs(ch[n]));
-        }
-    EXPECT_LT(worst, tolerance);
+    for (size_t i = 0; i < played.view.size(); ++i)
+    {
+        worst = std::max(worst, std::abs(played.view[i] - recorded.view[i]));
+        peak = std::max(peak, std::abs(played.view[i]));
+    }
+    EXPECT_LT(worst, viewTolerance);
     EXPECT_GT(peak, 0.05f) << "the phrase must come out at a usable level";
 }
 
 INSTANTIATE_TEST_SUITE_P(AllVariants, GoldenOutput, ::testing::ValuesIn(allCases()),
-                         [](const auto& info)
-                         {
-                             auto name = info.param.fileName();
-                             return name.substr(0, name.size() - 4);
-                         });
+                         [](const auto& info) { return info.param.name; });
