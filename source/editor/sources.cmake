@@ -18,6 +18,8 @@ set(QUARRION_EDITOR_WIDGET_SOURCES
 
 # The editor frame and its look-and-feel.
 set(QUARRION_EDITOR_SOURCES
+    source/editor/QuarrionAudioProcessorEditor.cpp
+    source/editor/ParameterRandomiser.cpp
     source/editor/lookandfeel/pluginLookAndFeel.cpp
 )
 

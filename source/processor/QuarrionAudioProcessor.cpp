@@ -2,6 +2,7 @@
 
 #include "circuit/ControlMapping.h"
 #include "circuit/FrameMix.h"
+#include "editor/QuarrionAudioProcessorEditor.h"
 
 using namespace veltrano;
 
@@ -269,8 +270,7 @@ void QuarrionAudioProcessor::setStateInformation(const void* data, int sizeInByt
 
 juce::AudioProcessorEditor* QuarrionAudioProcessor::createEditor()
 {
-    // The pedal editor arrives with its own work; until then the host gets JUCE's generic one.
-    return new juce::GenericAudioProcessorEditor(*this);
+    return new QuarrionAudioProcessorEditor(*this);
 }
 
 //==============================================================================

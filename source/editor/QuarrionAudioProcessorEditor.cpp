@@ -1,0 +1,582 @@
+#include "editor/QuarrionAudioProcessorEditor.h"
+
+#include "editor/ParameterRandomiser.h"
+#include "resources/Resources.h"
+
+using namespace veltrano;
+
+namespace
+{
+const juce::Colour transparent{0x00000000};
+
+juce::String glyph(juce::juce_wchar codePoint)
+{
+    return juce::String::charToString(codePoint);
+}
+
+// Every layout coordinate is computed in float and truncated at setBounds.
+void place(juce::Component& c, float x, float y, float w, float h)
+{
+    c.setBounds((int)x, (int)y, (int)w, (int)h);
+}
+
+// The main display's user area, where the window may grow; a machine without one keeps the
+// largest menu size as the limit.
+juce::Rectangle<int> mainDisplayArea()
+{
+    if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        return display->userArea;
+    return {QuarrionAudioProcessorEditor::bigWidth, QuarrionAudioProcessorEditor::bigHeight};
+}
+// The saved size when the limits allow it (also the exact menu sizes, which are not quite
+// 7:6); otherwise the largest 7:6 size within them, so a damaged or foreign session can neither
+// open a window too large to allocate nor one too small to use.
+juce::Point<int> openingSize(int savedWidth, int savedHeight,
+                             const juce::ComponentBoundsConstrainer& limits)
+{
+    const int minW = limits.getMinimumWidth(), maxW = limits.getMaximumWidth();
+    const int minH = limits.getMinimumHeight(), maxH = limits.getMaximumHeight();
+    if (savedWidth >= minW && savedWidth <= maxW && savedHeight >= minH && savedHeight <= maxH)
+        return {savedWidth, savedHeight};
+
+    const double aspect = (double)QuarrionAudioProcessorEditor::baseWidth /
+                          (double)QuarrionAudioProcessorEditor::baseHeight;
+    const int width = juce::jlimit(minW, maxW, juce::jmin(savedWidth, (int)(maxH * aspect)));
+    return {width, juce::jlimit(minH, maxH, juce::roundToInt(width / aspect))};
+}
+} // namespace
+
+QuarrionAudioProcessorEditor::QuarrionAudioProcessorEditor(QuarrionAudioProcessor& p)
+    : juce::AudioProcessorEditor(p)
+    , processor(p)
+    , state(p)
+{
+    randomGenerator.setSeedRandomly();
+
+    // Slot of the about panel and the settings window (built here, before everything else).
+
+    editorLookAndFeel = std::make_unique<pluginLookAndFeel>(this);
+    const auto panelAlpha = panelColour.withAlpha((juce::uint8)0xd9);
+    const auto textAlpha = textColour.withAlpha((juce::uint8)0xd9);
+    editorLookAndFeel->setColour(juce::PopupMenu::backgroundColourId, panelAlpha);
+    editorLookAndFeel->setColour(juce::PopupMenu::textColourId, textColour);
+    editorLookAndFeel->setColour(juce::PopupMenu::highlightedBackgroundColourId, textColour);
+    editorLookAndFeel->setColour(juce::PopupMenu::highlightedTextColourId, panelAlpha);
+    editorLookAndFeel->setColour(juce::BubbleComponent::backgroundColourId, panelAlpha);
+    editorLookAndFeel->setColour(juce::BubbleComponent::outlineColourId, textAlpha);
+    editorLookAndFeel->setColour(juce::TooltipWindow::textColourId, textAlpha);
+    editorLookAndFeel->setColour(juce::TextEditor::highlightColourId, juce::Colour(0xffdedddd));
+    editorLookAndFeel->setColour(juce::TextEditor::outlineColourId, juce::Colour(0xff313030));
+    setLookAndFeel(editorLookAndFeel.get());
+
+    // The logo menu lies invisibly over the logo. The about and link entries join the size
+    // sub-menu with their own work.
+    addAndMakeVisible(logoMenu);
+    logoMenu.addListener(this);
+    logoMenu.setEditableText(false);
+    logoMenu.setLookAndFeel(editorLookAndFeel.get());
+    for (auto id : {juce::ComboBox::backgroundColourId, juce::ComboBox::outlineColourId,
+                    juce::ComboBox::buttonColourId, juce::ComboBox::arrowColourId})
+        logoMenu.setColour(id, transparent);
+    logoMenu.setColour(juce::ComboBox::textColourId, textColour);
+    {
+        juce::PopupMenu sizeMenu;
+        sizeMenu.addItem(smallSizeId, "Small");
+        sizeMenu.addItem(defaultSizeId, "Default");
+        sizeMenu.addItem(bigSizeId, "Big");
+        logoMenu.getRootMenu()->addSubMenu("Size", sizeMenu);
+    }
+
+    auto makeTextButton = [this](const char* name, const juce::String& text, juce::Font font)
+    {
+        auto button = std::make_unique<RK_TextButton>(textColour, textColour);
+        button->setName(name);
+        button->setButtonText(text);
+        button->setFont(font);
+        button->setClickingTogglesState(true);
+        button->addListener(this);
+        return button;
+    };
+    const juce::Font icons(iconFont());
+    prevButton = makeTextButton("prevButton", glyph(0xf0d9), icons.withHeight(18.0f));
+    nextButton = makeTextButton("nextButton", glyph(0xf0da), icons.withHeight(18.0f));
+    saveButton = makeTextButton("saveButton", glyph(0xf0c7), icons.withHeight(16.0f));
+    delButton = makeTextButton("delButton", glyph(0xf00d), icons.withHeight(16.0f));
+    randButton = makeTextButton("randButton", glyph(0xf074), icons.withHeight(15.0f));
+    resetButton = makeTextButton("resetButton", glyph(0xf01e), icons.withHeight(15.0f));
+    hqButton = makeTextButton("hqButton", "HQ", juce::Font(textFontBold()).withHeight(15.0f));
+    hqButton->buttonLookAndFeel.setColour(juce::TextButton::textColourOnId, textColour);
+    hqButton->buttonLookAndFeel.setColour(juce::TextButton::textColourOffId,
+                                          textColour.withAlpha((juce::uint8)0x80));
+    addChildComponent(*prevButton);
+    addChildComponent(*nextButton);
+    for (auto* b :
+         {saveButton.get(), delButton.get(), randButton.get(), resetButton.get(), hqButton.get()})
+        addAndMakeVisible(*b);
+
+    addAndMakeVisible(presetNameDisplay);
+    presetNameDisplay.setInterceptsMouseClicks(false, false);
+    presetNameDisplay.setEditable(false);
+    presetNameDisplay.setJustificationType(juce::Justification::centred);
+    presetNameDisplay.setColour(juce::Label::textColourId, textColour);
+    presetNameDisplay.setLookAndFeel(editorLookAndFeel.get());
+    showPresetName();
+
+    addAndMakeVisible(pluginVersionLabel);
+    pluginVersionLabel.setText(juce::String("v") + JucePlugin_VersionString,
+                               juce::dontSendNotification);
+    pluginVersionLabel.setJustificationType(juce::Justification::centred);
+    pluginVersionLabel.setLookAndFeel(editorLookAndFeel.get());
+    pluginVersionLabel.setColour(juce::Label::textColourId, textColour);
+
+    // Slot of the news icon.
+
+    backgroundImage = loadImage(resources::background());
+    pedalImage = loadImage(resources::pedalBody());
+    addAndMakeVisible(pedalView);
+    pedalView.setName("Plugin BG");
+
+    const auto knobStrip = loadImage(resources::knobStrip());
+    auto makeKnob = [&](const char* name, int index)
+    {
+        auto& parameter = processor.parameter(index);
+        auto knob = std::make_unique<FilmStripKnob>(knobStrip, &parameter);
+        addAndMakeVisible(*knob);
+        knob->setName(name);
+        knob->setSliderStyle(juce::Slider::RotaryVerticalDrag);
+        knob->setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
+        knob->setTextValueSuffix({});
+        knob->editor = this;
+        knob->ownedByEditor = true;
+        knob->setLookAndFeel(editorLookAndFeel.get());
+        knob->addListener(this);
+        knob->setRange(0.0, 1.0, 0.0);
+        knob->setDoubleClickReturnValue(true, parameter.getDefaultValue(),
+                                        juce::ModifierKeys::altModifier);
+        knob->setAlpha(1.0f);
+        filmKnobs.add(knob.get());
+        return knob;
+    };
+    gainSlider = makeKnob("gainSlider", gainIndex);
+    bassSlider = makeKnob("bassSlider", bassIndex);
+    midSlider = makeKnob("midSlider", contourIndex);
+    trebleSlider = makeKnob("trebleSlider", trebleIndex);
+    volumeSlider = makeKnob("volumeSlider", volumeIndex);
+
+    powerLed =
+        std::make_unique<RK_Animation>(loadImage(resources::ledStrip()), resources::ledFrames);
+    addAndMakeVisible(*powerLed);
+    powerLed->setName("powerLed");
+    powerLed->setSliderStyle(juce::Slider::RotaryVerticalDrag);
+    powerLed->setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
+    powerLed->setRange(0.0, 1.0, 0.0);
+    powerLed->addListener(this);
+    powerLed->setAlpha(1.0f);
+    animations.add(powerLed.get());
+
+    addAndMakeVisible(powerSwitch);
+    powerSwitch.setName("powerSwitch");
+    powerSwitch.setImages(true, true, true, loadImage(resources::footswitchUp()), 1.0f, transparent,
+                          {}, 1.0f, transparent, loadImage(resources::footswitchDown()), 1.0f,
+                          transparent, 0.0f);
+    powerSwitch.addListener(this);
+    powerSwitch.setClickingTogglesState(false);
+    powerSwitch.setAlpha(1.0f);
+    imageButtons.add(&powerSwitch);
+
+    const juce::Colour knobBackground((juce::uint8)(textColour.getRed() * 0.7142857f),
+                                      (juce::uint8)(textColour.getGreen() * 0.7142857f),
+                                      (juce::uint8)(textColour.getBlue() * 0.7142857f),
+                                      (juce::uint8)0xcc);
+    auto setUpCaption = [this](RK_ResizableLabel& label, const char* text)
+    {
+        addAndMakeVisible(label);
+        label.setName(juce::String(text).toLowerCase() + "Label");
+        label.setText(text, juce::dontSendNotification);
+        label.setJustificationType(juce::Justification::centred);
+        label.setColour(juce::Label::textColourId, textColour);
+    };
+    auto makeColourKnob = [&](const char* name, int index)
+    {
+        auto& parameter = processor.parameter(index);
+        auto knob = std::make_unique<RK_ColorKnob>(knobBackground, textColour, &parameter);
+        addAndMakeVisible(*knob);
+        knob->setName(name);
+        knob->addListener(this);
+        knob->setRange(0.0, 1.0, 0.0);
+        knob->setDoubleClickReturnValue(true, parameter.getDefaultValue(),
+                                        juce::ModifierKeys::altModifier);
+        return knob;
+    };
+    setUpCaption(inLabel, "IN");
+    inKnob = makeColourKnob("inKnob", inputGainIndex);
+    setUpCaption(outLabel, "OUT");
+    outKnob = makeColourKnob("outKnob", outputGainIndex);
+    setUpCaption(mixLabel, "MIX");
+    mixKnob = makeColourKnob("mixKnob", mixIndex);
+    setUpCaption(gateLabel, "GATE");
+    gateKnob = makeColourKnob("gateKnob", gateIndex);
+
+    setUpCaption(typeLabel, "TYPE");
+    addAndMakeVisible(circuitMenu);
+    circuitMenu.addListener(this);
+    circuitMenu.setEditableText(false);
+    circuitMenu.setJustificationType(juce::Justification::centred);
+    circuitMenu.setLookAndFeel(editorLookAndFeel.get());
+    for (auto id : {juce::ComboBox::backgroundColourId, juce::ComboBox::buttonColourId,
+                    juce::ComboBox::arrowColourId})
+        circuitMenu.setColour(id, transparent);
+    circuitMenu.setColour(juce::ComboBox::textColourId, textColour);
+    circuitMenu.setColour(juce::ComboBox::outlineColourId, textColour);
+    circuitMenu.addItem("Default", 1);
+    circuitMenu.addItem("Bright", 2);
+    circuitMenu.addItem("Sharp", 3);
+    circuitMenu.setSelectedId(state.circuitIndex.load() + 1, juce::dontSendNotification);
+
+    for (auto* knob : filmKnobs)
+        knob->locked = state.lockFlags[(size_t)knob->parameterIndex].load() != 0;
+    for (auto* button : imageButtons)
+        button->locked = state.lockFlags[(size_t)button->parameterIndex].load() != 0;
+
+    // Slot of the about panel: added here, in front of the pedal, and hidden.
+
+    resizeCorner = std::make_unique<RK_ResizableCornerComponent>(this, &sizeConstrainer);
+    addAndMakeVisible(*resizeCorner);
+    resizeCorner->designWidth = baseWidth;
+    resizeCorner->designHeight = baseHeight;
+    resizeCorner->setAlpha(0.0f);
+
+    const auto display = mainDisplayArea();
+    sizeConstrainer.setSizeLimits(smallWidth, smallHeight,
+                                  juce::jmax(smallWidth, display.getWidth()),
+                                  juce::jmax(smallHeight, display.getHeight()));
+    sizeConstrainer.setFixedAspectRatio((double)((float)baseWidth / (float)baseHeight));
+
+    const auto opening =
+        openingSize(state.savedEditorWidth.load(), state.savedEditorHeight.load(), sizeConstrainer);
+    setSize(opening.x, opening.y);
+    setConstrainer(&sizeConstrainer);
+
+    // The first picture already shows the instance's values, not the controls' defaults.
+    mirrorParameters();
+    startTimer(timerIntervalMs);
+}
+
+QuarrionAudioProcessorEditor::~QuarrionAudioProcessorEditor()
+{
+    stopTimer();
+    setLookAndFeel(nullptr);
+    // The preset menu, once it exists, detaches from the preset store here.
+}
+
+//==============================================================================
+void QuarrionAudioProcessorEditor::paint(juce::Graphics& g)
+{
+    scaleX = (float)getWidth() / (float)baseWidth;
+    scaleY = (float)getHeight() / (float)baseHeight;
+
+    g.fillAll(juce::Colour(0xff171819));
+
+    const auto backgroundScale = (float)(scaleX * imageScale * 1.12);
+    g.drawImageTransformed(backgroundImage, juce::AffineTransform::scale(backgroundScale));
+
+    if (auto logo = createMakerLogo())
+    {
+        logo->replaceColour(juce::Colours::black, textColour);
+        logo->draw(g, 1.0f,
+                   juce::AffineTransform::scale(0.12f * scaleX, 0.12f * scaleY)
+                       .translated(10.0f * scaleX, 10.0f * scaleY));
+    }
+}
+
+void QuarrionAudioProcessorEditor::resized()
+{
+    const float sx = scaleX = (float)getWidth() / (float)baseWidth;
+    const float sy = scaleY = (float)getHeight() / (float)baseHeight;
+    const float w = (float)getWidth(), h = (float)getHeight();
+
+    // Slot of the about panel: the whole window.
+
+    editorLookAndFeel->scale = sy;
+
+    place(logoMenu, 10 * sx, 10 * sy, 103 * sx, 29 * sy);
+
+    // The preset bar hangs off the preset menu: square buttons of its height, HQ, random and
+    // reset to its left, previous just left of it, next, save and delete to its right.
+    place(presetNameDisplay, w * 0.5f - 225 * sx * 0.5f, 6 * sy, 225 * sx, 27 * sy);
+    const auto menu = presetNameDisplay.getBounds();
+    const int side = menu.getHeight();
+    const juce::Font icons(iconFont()), bold(textFontBold());
+    prevButton->setFont(icons.withHeight(18 * sy));
+    nextButton->setFont(icons.withHeight(18 * sy));
+    saveButton->setFont(icons.withHeight(14 * sy));
+    delButton->setFont(icons.withHeight(14 * sy));
+    resetButton->setFont(icons.withHeight(12 * sy));
+    randButton->setFont(icons.withHeight(12 * sy));
+    hqButton->setFont(bold.withHeight(12 * sy));
+    prevButton->setBounds(menu.getX() - side, menu.getY(), side, side);
+    nextButton->setBounds(menu.getRight(), menu.getY(), side, side);
+    saveButton->setBounds(nextButton->getRight(), menu.getY(), side, side);
+    delButton->setBounds(saveButton->getRight(), menu.getY(), side, side);
+    resetButton->setBounds(prevButton->getX() - prevButton->getWidth(), menu.getY(), side, side);
+    randButton->setBounds(resetButton->getX() - resetButton->getWidth(), menu.getY(), side, side);
+    hqButton->setBounds(randButton->getX() - randButton->getWidth(), (int)((float)menu.getY() - sy),
+                        side, side);
+
+    // Slot of the news icon: (del.right - 10 sx, 0, 40 sx, 40 sy).
+
+    pluginVersionLabel.setFont(juce::Font(textFontRegular()).withHeight(10 * sy));
+    place(pluginVersionLabel, (float)delButton->getRight() + 20 * sx, (float)menu.getY() + 19 * sy,
+          248 * sx, (float)side);
+    // Centred in the editor's own coordinates: its position in its parent plays no part.
+    pluginVersionLabel.setTopLeftPosition(getWidth() / 2 - pluginVersionLabel.getWidth() / 2,
+                                          pluginVersionLabel.getY());
+
+    pedalView.setImage(pedalImage, sx * 0.5f);
+    pedalView.setSize((int)(764 * sx * 0.5f), (int)(1015 * 0.5f * sy));
+    pedalView.setTopLeftPosition(getWidth() / 2 - pedalView.getWidth() / 2,
+                                 getHeight() / 2 - pedalView.getHeight() / 2);
+
+    const float knobX[] = {180, 250, 321, 391, 460};
+    for (int i = 0; i < filmKnobs.size(); ++i)
+    {
+        auto* knob = filmKnobs[i];
+        place(*knob, knobX[i] * sx, 95 * sy, (float)knob->frameWidth * sx * 0.5f,
+              (float)knob->frameHeight * 0.5f * sy);
+    }
+
+    place(*powerLed, 338 * sx, 283 * sy, 45 * sx * 0.5f, 45 * 0.5f * sy);
+    place(powerSwitch, 319 * sx, 349 * sy, 113 * sx * 0.5f, 100 * 0.5f * sy);
+
+    // The bottom row: TYPE, GATE, IN, OUT, MIX, each with its control under it.
+    const auto captionFont = juce::Font(textFontRegular())
+                                 .withHeight(juce::jlimit(0.1f, 10000.0f, 12 * sy))
+                                 .withExtraKerningFactor(0.1f);
+    for (auto* label : {&inLabel, &outLabel, &mixLabel, &gateLabel, &typeLabel})
+        label->setFont(captionFont);
+    const float captionW = 55 * sx, captionH = 12 * sy;
+    place(inLabel, w * 0.5f - 28 * sx, 558 * sy, captionW, captionH);
+    const float rowY = (float)inLabel.getY();
+    place(gateLabel, (float)(inLabel.getX() - inLabel.getWidth()), rowY, captionW, captionH);
+    place(typeLabel, (float)(gateLabel.getX() - gateLabel.getWidth()), rowY, captionW, captionH);
+    place(outLabel, (float)inLabel.getRight(), rowY, captionW, captionH);
+    place(mixLabel, (float)outLabel.getRight(), rowY, captionW, captionH);
+
+    const float controlY = (float)inLabel.getBottom() + 3 * sy;
+    auto underCaption = [&](const juce::Label& caption, float controlWidth)
+    {
+        return (float)caption.getX() + captionW * 0.5f - 1 - controlWidth * 0.5f;
+    };
+    place(*gateKnob, underCaption(gateLabel, 17 * sx), controlY, 17 * sx, 17 * sy);
+    place(*inKnob, underCaption(inLabel, 17 * sx), controlY, 17 * sx, 17 * sy);
+    place(*outKnob, underCaption(outLabel, 17 * sx), controlY, 17 * sx, 17 * sy);
+    place(*mixKnob, underCaption(mixLabel, 17 * sx), controlY, 17 * sx, 17 * sy);
+    place(circuitMenu, underCaption(typeLabel, 60 * sx), controlY, 60 * sx, 17 * sy);
+
+    place(*resizeCorner, w - 12 * sx, h - 12 * sy, 12 * sx, 12 * sy);
+
+    state.savedEditorWidth.store(getWidth());
+    state.savedEditorHeight.store(getHeight());
+}
+
+//==============================================================================
+void QuarrionAudioProcessorEditor::timerCallback()
+{
+    handOverLocks();
+    // Slot of the newsfeed hand-over.
+    mirrorParameters();
+    showPresetName();
+}
+
+void QuarrionAudioProcessorEditor::handOverLocks()
+{
+    auto unlockAll = [this]
+    {
+        for (auto* knob : filmKnobs)
+            knob->locked = knob->unlockAllRequest = false;
+        for (auto* button : imageButtons)
+            button->locked = button->unlockAllRequest = false;
+    };
+
+    for (int i = filmKnobs.size(); --i >= 0;)
+    {
+        auto* knob = filmKnobs[i];
+        if (knob->unlockAllRequest)
+            unlockAll();
+        state.lockFlags[(size_t)knob->parameterIndex].store(knob->locked ? 1 : 0);
+    }
+    for (int i = imageButtons.size(); --i >= 0;)
+    {
+        auto* button = imageButtons[i];
+        if (button->unlockAllRequest)
+            unlockAll();
+        state.lockFlags[(size_t)button->parameterIndex].store(button->locked ? 1 : 0);
+    }
+}
+
+void QuarrionAudioProcessorEditor::mirrorParameters()
+{
+    auto value = [this](int index)
+    {
+        return (double)processor.parameter(index).getValue();
+    };
+
+    powerLed->setValue(value(powerIndex), juce::dontSendNotification);
+    if (state.circuitChanged.exchange(false))
+        circuitMenu.setSelectedId(state.circuitIndex.load() + 1, juce::dontSendNotification);
+    for (auto* knob : filmKnobs)
+        knob->setValue(value(knob->parameterIndex), juce::dontSendNotification);
+    gateKnob->setValue(value(gateIndex), juce::dontSendNotification);
+    inKnob->setValue(value(inputGainIndex), juce::dontSendNotification);
+    outKnob->setValue(value(outputGainIndex), juce::dontSendNotification);
+    mixKnob->setValue(value(mixIndex), juce::dontSendNotification);
+
+    // The processor runs HQ for any value but 0 (clamped, a non-number counting as the
+    // default), so the button shows "on" by the same rule.
+    hqButton->setToggleState(processor.parameter(hqIndex).getRealValue() != 0.0f,
+                             juce::dontSendNotification);
+
+    auto caption = [](RK_ResizableLabel& label, const RK_ColorKnob& knob, const char* word)
+    {
+        const auto text = knob.showValue ? knob.parameter->getText(knob.parameter->getValue(), 2)
+                                         : juce::String(word);
+        label.setText(text, juce::dontSendNotification);
+    };
+    caption(gateLabel, *gateKnob, "GATE");
+    caption(inLabel, *inKnob, "IN");
+    caption(outLabel, *outKnob, "OUT");
+    caption(mixLabel, *mixKnob, "MIX");
+}
+
+void QuarrionAudioProcessorEditor::showPresetName()
+{
+    const auto name = state.presetName.isNotEmpty() ? state.presetName : juce::String("Default");
+    presetNameDisplay.setText(name + (state.presetModified.load() ? "*" : ""),
+                              juce::dontSendNotification);
+}
+
+//==============================================================================
+RK_NewFloatParameter* QuarrionAudioProcessorEditor::parameterFor(juce::Slider* slider) const
+{
+    for (auto* knob : filmKnobs)
+        if (slider == knob)
+            return knob->parameter;
+    if (auto* knob = asColourKnob(slider))
+        return knob->parameter;
+    return nullptr;
+}
+
+RK_ColorKnob* QuarrionAudioProcessorEditor::asColourKnob(juce::Slider* slider) const
+{
+    for (auto* knob : {inKnob.get(), outKnob.get(), mixKnob.get(), gateKnob.get()})
+        if (slider == knob)
+            return knob;
+    return nullptr;
+}
+
+void QuarrionAudioProcessorEditor::markPresetModified()
+{
+    state.presetModified.store(true);
+    showPresetName();
+}
+
+void QuarrionAudioProcessorEditor::writeWithGesture(int parameterIndex, float normalisedValue)
+{
+    auto& p = processor.parameter(parameterIndex);
+    p.beginChangeGesture();
+    p.setValueNotifyingHost(normalisedValue);
+    p.endChangeGesture();
+}
+
+void QuarrionAudioProcessorEditor::sliderValueChanged(juce::Slider* slider)
+{
+    if (auto* p = parameterFor(slider))
+        p->setValueNotifyingHost((float)slider->getValue());
+
+    if (auto* knob = asColourKnob(slider))
+    {
+        knob->showValue = true;
+        knob->startTimer(300);
+    }
+}
+
+void QuarrionAudioProcessorEditor::sliderDragStarted(juce::Slider* slider)
+{
+    if (auto* p = parameterFor(slider))
+        p->beginChangeGesture();
+
+    if (auto* knob = asColourKnob(slider))
+    {
+        knob->showValue = true;
+        knob->startTimer(300);
+    }
+    markPresetModified();
+}
+
+void QuarrionAudioProcessorEditor::sliderDragEnded(juce::Slider* slider)
+{
+    if (auto* p = parameterFor(slider))
+        p->endChangeGesture();
+}
+
+void QuarrionAudioProcessorEditor::comboBoxChanged(juce::ComboBox* box)
+{
+    if (box == &logoMenu)
+    {
+        chooseSize(logoMenu.getSelectedId());
+        // Slots of the about panel (4), the settings window (5) and the web links.
+        // Back to showing no selection; the second call this causes has id 0 and does nothing.
+        logoMenu.setSelectedId(0, juce::sendNotificationAsync);
+    }
+    else if (box == &circuitMenu)
+    {
+        const int id = circuitMenu.getSelectedId();
+        if (id <= 0)
+            return;
+        auto& circuit = processor.parameter(circuitTypeIndex);
+        circuit.beginChangeGesture();
+        processor.setCircuitTypeIndex((float)(id - 1));
+        circuit.endChangeGesture();
+    }
+    // Slot of the preset menu.
+}
+
+void QuarrionAudioProcessorEditor::chooseSize(int menuId)
+{
+    // Exact sizes, past the constrainer: "Small" is not quite 7:6.
+    switch (menuId)
+    {
+    case smallSizeId:
+        setSize(smallWidth, smallHeight);
+        break;
+    case defaultSizeId:
+        setSize(baseWidth, baseHeight);
+        break;
+    case bigSizeId:
+        setSize(bigWidth, bigHeight);
+        break;
+    default:
+        break;
+    }
+}
+
+void QuarrionAudioProcessorEditor::buttonClicked(juce::Button* button)
+{
+    if (button == saveButton.get())
+        processor.presetStore.savePresetAs();
+    else if (button == delButton.get())
+        processor.presetStore.deleteCurrentPreset();
+    else if (button == resetButton.get())
+        processor.presetStore.resetCurrentPreset();
+    else if (button == randButton.get())
+    {
+        randomiseParameters(processor, randomGenerator);
+        markPresetModified();
+    }
+    else if (button == &powerSwitch)
+        writeWithGesture(powerIndex,
+                         processor.parameter(powerIndex).getValue() == 0.0f ? 1.0f : 0.0f);
+    else if (button == hqButton.get())
+        writeWithGesture(hqIndex, hqButton->getToggleState() ? 1.0f : 0.0f);
+    // Previous and next walk the preset menu, which arrives with its own work.
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "editor/lookandfeel/pluginLookAndFeel.h"
+#include "editor/widgets/FilmStripKnob.h"
+#include "editor/widgets/RK_Animation.h"
+#include "editor/widgets/RK_ColorKnob.h"
+#include "editor/widgets/RK_ComboBox.h"
+#include "editor/widgets/RK_ImageButton.h"
+#include "editor/widgets/RK_ResizableCornerComponent.h"
+#include "editor/widgets/RK_ResizableLabel.h"
+#include "editor/widgets/RK_ScaledImage.h"
+#include "editor/widgets/RK_TextButton.h"
+#include "processor/QuarrionAudioProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+// The pedal: every control laid out in a 700 x 600 design space scaled to the window. It holds no
+// audio state: a 50 ms timer copies the parameters into the controls, and the listener callbacks
+// write user changes back to the host inside change gestures.
+class QuarrionAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                     public juce::Slider::Listener,
+                                     public juce::ComboBox::Listener,
+                                     public juce::Button::Listener,
+                                     public juce::Timer
+{
+public:
+    explicit QuarrionAudioProcessorEditor(QuarrionAudioProcessor&);
+    ~QuarrionAudioProcessorEditor() override;
+
+    void paint(juce::Graphics&) override;
+    void resized() override;
+    void timerCallback() override;
+    void sliderValueChanged(juce::Slider*) override;
+    void sliderDragStarted(juce::Slider*) override;
+    void sliderDragEnded(juce::Slider*) override;
+    void comboBoxChanged(juce::ComboBox*) override;
+    void buttonClicked(juce::Button*) override;
+
+    // Ids of the logo menu's "Size" items.
+    enum SizeMenuId
+    {
+        smallSizeId = 203,
+        defaultSizeId = 204,
+        bigSizeId = 205
+    };
+
+    static constexpr int baseWidth = 700, baseHeight = 600;
+    static constexpr int smallWidth = 466, smallHeight = 400;
+    static constexpr int bigWidth = 1050, bigHeight = 900;
+    static constexpr int timerIntervalMs = 50;
+
+    const juce::ComponentBoundsConstrainer& getSizeConstrainer() const { return sizeConstrainer; }
+
+private:
+    QuarrionAudioProcessor& processor;
+    veltrano::EditorState& state;
+
+    // The parameter a slider writes, or nullptr (the LED).
+    RK_NewFloatParameter* parameterFor(juce::Slider*) const;
+    veltrano::RK_ColorKnob* asColourKnob(juce::Slider*) const;
+    void markPresetModified();
+    void writeWithGesture(int parameterIndex, float normalisedValue);
+    void handOverLocks();
+    void mirrorParameters();
+    void showPresetName();
+    void chooseSize(int menuId);
+
+    juce::Image backgroundImage;
+    juce::Image pedalImage;
+    veltrano::RK_ScaledImage pedalView;
+
+    std::unique_ptr<pluginLookAndFeel> editorLookAndFeel;
+
+    // The about panel and the settings window take their places here (first in z-order, the
+    // about panel brought to the front further down).
+
+    veltrano::RK_ComboBox logoMenu{"logoMenu"};
+
+    // The preset bar. Previous and next stay hidden until the preset menu exists to walk.
+    std::unique_ptr<veltrano::RK_TextButton> prevButton, nextButton, saveButton, delButton,
+        randButton, resetButton, hqButton;
+
+    // In the preset menu's place until the menu arrives: the current preset's name, which
+    // accepts no clicks.
+    juce::Label presetNameDisplay{"presetMenu"};
+
+    juce::Label pluginVersionLabel{"pluginVersion"};
+
+    // The news icon goes here, after the version label.
+
+    std::unique_ptr<veltrano::FilmStripKnob> gainSlider, bassSlider, midSlider, trebleSlider,
+        volumeSlider;
+    std::unique_ptr<veltrano::RK_Animation> powerLed;
+    veltrano::RK_ImageButton powerSwitch;
+
+    veltrano::RK_ResizableLabel inLabel, outLabel, mixLabel, gateLabel, typeLabel;
+    std::unique_ptr<veltrano::RK_ColorKnob> inKnob, outKnob, mixKnob, gateKnob;
+    veltrano::RK_ComboBox circuitMenu{"circuitMenu"};
+
+    std::unique_ptr<veltrano::RK_ResizableCornerComponent> resizeCorner;
+    juce::ComponentBoundsConstrainer sizeConstrainer;
+
+    juce::Array<veltrano::FilmStripKnob*> filmKnobs;
+    juce::Array<veltrano::RK_Animation*> animations;
+    juce::Array<veltrano::RK_ImageButton*> imageButtons;
+
+    juce::Random randomGenerator;
+
+    float scaleX = 1.0f, scaleY = 1.0f;
+    static constexpr double imageScale = 0.5;
+    const juce::Colour panelColour{0xff3f3f3f};
+    const juce::Colour textColour{0xfff0e9de};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(QuarrionAudioProcessorEditor)
+};

@@ -1,0 +1,607 @@
+// The pedal editor in a real window: its pictures, layout, parameter mirror, the controls that
+// write to the host, the randomiser, and its size through the host state.
+
+#include "editor/EditorWindowSupport.h"
+
+#include "editor/ParameterRandomiser.h"
+#include "editor/QuarrionAudioProcessorEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <thread>
+
+using namespace veltrano;
+using veltrano::test::findChild;
+using veltrano::test::pumpMessages;
+
+namespace
+{
+
+// Counts the change gestures the host would see, per parameter index.
+struct GestureCounter : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float) override
+    {
+        ++changes[index];
+    }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override
+    {
+        ++begins[index];
+    }
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override
+    {
+        ++ends[index];
+    }
+    std::map<int, int> changes, begins, ends;
+};
+
+class EditorWindow : public ::testing::Test
+{
+protected:
+    ~EditorWindow() override { close(); }
+
+    void open(int width = 700, int height = 600)
+    {
+        processor->savedEditorWidth = width;
+        processor->savedEditorHeight = height;
+        test::X11::get().parkPointer(1279, 1023);
+        editor.reset(dynamic_cast<QuarrionAudioProcessorEditor*>(processor->createEditor()));
+        ASSERT_NE(editor, nullptr);
+        editor->addToDesktop(0);
+        editor->setTopLeftPosition(0, 0);
+        editor->setVisible(true);
+        pumpMessages(20);
+    }
+
+    void close()
+    {
+        if (editor != nullptr)
+            editor->removeFromDesktop();
+        editor.reset();
+    }
+
+    template <typename T>
+    T& child(const char* name)
+    {
+        auto* c = findChild<T>(*editor, name);
+        if (c == nullptr)
+            throw std::runtime_error(std::string("no child ") + name);
+        return *c;
+    }
+
+    RK_NewFloatParameter& parameter(int index) { return processor->parameter(index); }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    std::unique_ptr<QuarrionAudioProcessor> processor = std::make_unique<QuarrionAudioProcessor>();
+    std::unique_ptr<QuarrionAudioProcessorEditor> editor;
+};
+
+//==============================================================================
+// Pictures of the whole editor against committed references. QUARRION_RECORD_REFERENCE=1
+// writes them anew (and skips the comparison); a missing reference fails.
+
+juce::File referenceFile(int width, int height)
+{
+    return juce::File(QUARRION_EDITOR_REFERENCE_DIR)
+        .getChildFile("editor_" + juce::String(width) + "x" + juce::String(height) + ".png");
+}
+
+// Share of pixels with a channel off by more than 24, and the mean channel difference.
+struct ImageDifference
+{
+    double share = 0.0, mean = 0.0;
+    // Room for font rasterising and resampling differences between machines; a control moved
+    // by a few pixels is well outside it.
+    bool withinTolerance() const { return share < 0.0005 && mean < 0.05; }
+};
+
+ImageDifference compareImages(const juce::Image& a, const juce::Image& b)
+{
+    juce::int64 differing = 0;
+    double total = 0.0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt(x, y), q = b.getPixelAt(x, y);
+            const int d[] = {std::abs(p.getRed() - q.getRed()),
+                             std::abs(p.getGreen() - q.getGreen()),
+                             std::abs(p.getBlue() - q.getBlue())};
+            total += (d[0] + d[1] + d[2]) / 3.0;
+            if (std::max({d[0], d[1], d[2]}) > 24)
+                ++differing;
+        }
+    const double pixels = (double)a.getWidth() * a.getHeight();
+    return {differing / pixels, total / pixels};
+}
+
+class EditorPicture : public EditorWindow, public ::testing::WithParamInterface<std::pair<int, int>>
+{
+};
+
+TEST_P(EditorPicture, MatchesItsReference)
+{
+    const auto [width, height] = GetParam();
+    open(width, height);
+    ASSERT_EQ(editor->getWidth(), width);
+    ASSERT_EQ(editor->getHeight(), height);
+
+    const auto picture = editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f)
+                             .convertedToFormat(juce::Image::RGB);
+    const auto file = referenceFile(width, height);
+
+    if (juce::SystemStats::getEnvironmentVariable("QUARRION_RECORD_REFERENCE", {}) == "1")
+    {
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        ASSERT_TRUE(out.openedOk()) << file.getFullPathName();
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(picture, out));
+        GTEST_SKIP() << "recorded " << file.getFullPathName();
+    }
+
+    ASSERT_TRUE(file.existsAsFile()) << "missing reference " << file.getFullPathName()
+                                     << " (QUARRION_RECORD_REFERENCE=1 records it)";
+    const auto reference = juce::ImageFileFormat::loadFrom(file);
+    ASSERT_EQ(reference.getBounds(), picture.getBounds());
+    const auto difference = compareImages(picture, reference);
+    EXPECT_TRUE(difference.withinTolerance())
+        << "differing pixels " << difference.share << ", mean difference " << difference.mean;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, EditorPicture,
+                         ::testing::Values(std::make_pair(700, 600), std::make_pair(466, 400),
+                                           std::make_pair(1050, 900)));
+
+TEST(EditorPictureComparison, SeesAKnobMovedByTwoPixels)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    QuarrionAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditor());
+    const auto before = editor->createComponentSnapshot(editor->getLocalBounds());
+    auto* knob = findChild<juce::Component>(*editor, "gainSlider");
+    ASSERT_NE(knob, nullptr);
+    knob->setTopLeftPosition(knob->getX() + 2, knob->getY());
+    const auto after = editor->createComponentSnapshot(editor->getLocalBounds());
+    EXPECT_FALSE(compareImages(before, after).withinTolerance());
+    EXPECT_TRUE(compareImages(before, before).withinTolerance());
+}
+
+//==============================================================================
+// Layout: the design numbers at three sizes (every coordinate truncated at setBounds).
+
+struct LayoutCase
+{
+    int width, height;
+    const char* name;
+    juce::Rectangle<int> bounds;
+};
+
+class EditorLayout : public EditorWindow, public ::testing::WithParamInterface<LayoutCase>
+{
+};
+
+TEST_P(EditorLayout, PlacesControlsAtTheirDesignPositions)
+{
+    const auto entry = GetParam();
+    open(entry.width, entry.height);
+    EXPECT_EQ(child<juce::Component>(entry.name).getBounds(), entry.bounds) << entry.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, EditorLayout,
+    ::testing::Values(
+        // 1050 x 900 is scale 1.5: knobs at 270, 375, 481, 586, 690, the preset menu 337 wide.
+        LayoutCase{1050, 900, "gainSlider", {270, 142, 92, 88}},
+        LayoutCase{1050, 900, "bassSlider", {375, 142, 92, 88}},
+        LayoutCase{1050, 900, "midSlider", {481, 142, 92, 88}},
+        LayoutCase{1050, 900, "trebleSlider", {586, 142, 92, 88}},
+        LayoutCase{1050, 900, "volumeSlider", {690, 142, 92, 88}},
+        LayoutCase{1050, 900, "presetMenu", {356, 9, 337, 40}},
+        LayoutCase{1050, 900, "hqButton", {196, 7, 40, 40}},
+        LayoutCase{1050, 900, "delButton", {773, 9, 40, 40}},
+        // The design size: the bar reads HQ, random, reset, previous, menu, next, save, delete.
+        LayoutCase{700, 600, "presetMenu", {237, 6, 225, 27}},
+        LayoutCase{700, 600, "hqButton", {129, 5, 27, 27}},
+        LayoutCase{700, 600, "randButton", {156, 6, 27, 27}},
+        LayoutCase{700, 600, "resetButton", {183, 6, 27, 27}},
+        LayoutCase{700, 600, "prevButton", {210, 6, 27, 27}},
+        LayoutCase{700, 600, "nextButton", {462, 6, 27, 27}},
+        LayoutCase{700, 600, "saveButton", {489, 6, 27, 27}},
+        LayoutCase{700, 600, "delButton", {516, 6, 27, 27}},
+        LayoutCase{700, 600, "pluginVersion", {226, 25, 248, 27}},
+        LayoutCase{700, 600, "logoMenu", {10, 10, 103, 29}},
+        LayoutCase{700, 600, "Plugin BG", {159, 47, 382, 507}},
+        LayoutCase{700, 600, "gainSlider", {180, 95, 61, 59}},
+        LayoutCase{700, 600, "powerLed", {338, 283, 22, 22}},
+        LayoutCase{700, 600, "powerSwitch", {319, 349, 56, 50}},
+        // The bottom row: TYPE, GATE, IN, OUT, MIX, IN just left of the centre.
+        LayoutCase{700, 600, "typeLabel", {212, 558, 55, 12}},
+        LayoutCase{700, 600, "gateLabel", {267, 558, 55, 12}},
+        LayoutCase{700, 600, "inLabel", {322, 558, 55, 12}},
+        LayoutCase{700, 600, "outLabel", {377, 558, 55, 12}},
+        LayoutCase{700, 600, "mixLabel", {432, 558, 55, 12}},
+        LayoutCase{700, 600, "inKnob", {340, 573, 17, 17}},
+        LayoutCase{700, 600, "circuitMenu", {208, 573, 60, 17}},
+        // The smallest size, scale 0.6657 x 0.6667.
+        LayoutCase{466, 400, "gainSlider", {119, 63, 40, 39}},
+        LayoutCase{466, 400, "presetMenu", {158, 4, 149, 18}},
+        LayoutCase{466, 400, "inLabel", {214, 372, 36, 8}}));
+
+TEST_F(EditorWindow, ShowsOnlyWhatWorksBeforeThePresetMenuArrives)
+{
+    processor->presetName = "Crunch";
+    open();
+
+    // The preset name sits in the menu's place, takes no clicks and shows the modified mark.
+    auto& name = child<juce::Label>("presetMenu");
+    EXPECT_EQ(name.getText(), "Crunch");
+    bool clicks = true, childClicks = true;
+    name.getInterceptsMouseClicks(clicks, childClicks);
+    EXPECT_FALSE(clicks);
+    processor->presetModified = true;
+    pumpMessages(120);
+    EXPECT_EQ(name.getText(), "Crunch*");
+
+    // Previous and next have no menu to walk yet.
+    EXPECT_FALSE(child<juce::Component>("prevButton").isVisible());
+    EXPECT_FALSE(child<juce::Component>("nextButton").isVisible());
+    for (auto* visible : {"saveButton", "delButton", "randButton", "resetButton", "hqButton"})
+        EXPECT_TRUE(child<juce::Component>(visible).isVisible()) << visible;
+
+    // The logo menu holds the size choices only.
+    auto& logo = child<juce::ComboBox>("logoMenu");
+    juce::Array<int> ids;
+    for (juce::PopupMenu::MenuItemIterator it(*logo.getRootMenu(), true); it.next();)
+        if (it.getItem().itemID != 0)
+            ids.add(it.getItem().itemID);
+    EXPECT_EQ(ids, juce::Array<int>({203, 204, 205}));
+}
+
+//==============================================================================
+// The 50 ms mirror: host-side changes reach the controls within two ticks, without
+// notifications back to the host.
+
+TEST_F(EditorWindow, MirrorsHostChangesWithinTwoTicks)
+{
+    open();
+    GestureCounter host;
+    processor->addListener(&host);
+
+    parameter(gainIndex).setValue(0.8f);
+    parameter(mixIndex).setValue(0.25f);
+    parameter(powerIndex).setValue(0.0f);
+    processor->circuitIndex = 2;
+    processor->circuitChanged = true;
+    pumpMessages(2 * QuarrionAudioProcessorEditor::timerIntervalMs + 40);
+
+    EXPECT_DOUBLE_EQ(child<juce::Slider>("gainSlider").getValue(), 0.8f);
+    EXPECT_DOUBLE_EQ(child<juce::Slider>("mixKnob").getValue(), 0.25f);
+    EXPECT_DOUBLE_EQ(child<juce::Slider>("powerLed").getValue(), 0.0);
+    EXPECT_EQ(child<juce::ComboBox>("circuitMenu").getSelectedId(), 3);
+    EXPECT_FALSE(processor->circuitChanged.load());
+    // Mirroring writes nothing back.
+    EXPECT_TRUE(host.changes.empty());
+    EXPECT_TRUE(host.begins.empty());
+    processor->removeListener(&host);
+}
+
+TEST_F(EditorWindow, HqButtonShowsOnWheneverTheProcessorRunsHq)
+{
+    open();
+    auto& hq = child<juce::Button>("hqButton");
+    // The processor runs HQ for any value but 0; a value that is not a number counts as the
+    // default, off.
+    const std::pair<float, bool> cases[] = {
+        {0.0f, false}, {0.3f, true}, {0.5f, true}, {1.0f, true}, {std::nanf(""), false}};
+    for (const auto& [value, on] : cases)
+    {
+        parameter(hqIndex).setValue(value);
+        pumpMessages(2 * QuarrionAudioProcessorEditor::timerIntervalMs + 40);
+        EXPECT_EQ(hq.getToggleState(), on) << value;
+
+        juce::AudioBuffer<float> buffer(2, 64);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        processor->prepareToPlay(44100.0, 64);
+        processor->processBlock(buffer, midi);
+        EXPECT_EQ(processor->isHqActive(), on) << value;
+    }
+}
+
+TEST_F(EditorWindow, ColourKnobCaptionShowsTheValueWhileItChanges)
+{
+    open();
+    auto& in = child<juce::Slider>("inKnob");
+    auto& caption = child<juce::Label>("inLabel");
+    in.setValue(0.75, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ(parameter(inputGainIndex).getValue(), 0.75f);
+    pumpMessages(70);
+    EXPECT_EQ(caption.getText(), parameter(inputGainIndex).getText(0.75f, 2));
+    EXPECT_NE(caption.getText(), "IN");
+    // Back to the word once the knob's 300 ms have passed (generous: the machine may be busy).
+    EXPECT_TRUE(test::pumpUntil([&] { return caption.getText() == "IN"; }, 3000))
+        << caption.getText();
+}
+
+//==============================================================================
+// Controls that write to the host: each write inside a begin/end gesture.
+
+TEST_F(EditorWindow, KnobDragWritesInsideAGestureAndMarksThePresetModified)
+{
+    open();
+    GestureCounter host;
+    processor->addListener(&host);
+
+    auto& gain = child<juce::Slider>("gainSlider");
+    editor->sliderDragStarted(&gain);
+    gain.setValue(0.9, juce::sendNotificationSync);
+    editor->sliderDragEnded(&gain);
+
+    EXPECT_FLOAT_EQ(parameter(gainIndex).getValue(), 0.9f);
+    EXPECT_EQ(host.begins[gainIndex], 1);
+    EXPECT_EQ(host.ends[gainIndex], 1);
+    EXPECT_GE(host.changes[gainIndex], 1);
+    EXPECT_TRUE(processor->presetModified.load());
+    EXPECT_TRUE(child<juce::Label>("presetMenu").getText().endsWith("*"));
+    processor->removeListener(&host);
+}
+
+TEST_F(EditorWindow, SwitchesAndCircuitMenuWriteWithGestures)
+{
+    open();
+    GestureCounter host;
+    processor->addListener(&host);
+
+    // The footswitch: on only from exactly 0, off from anything else.
+    const std::pair<float, float> presses[] = {{1.0f, 0.0f}, {0.4f, 0.0f}, {0.0f, 1.0f}};
+    for (const auto& [from, to] : presses)
+    {
+        parameter(powerIndex).setValue(from);
+        child<juce::Button>("powerSwitch").triggerClick();
+        pumpMessages(10);
+        EXPECT_EQ(parameter(powerIndex).getValue(), to) << from;
+    }
+    EXPECT_EQ(host.begins[powerIndex], 3);
+    EXPECT_EQ(host.ends[powerIndex], 3);
+
+    auto& hq = child<juce::Button>("hqButton");
+    hq.triggerClick();
+    pumpMessages(10);
+    EXPECT_EQ(parameter(hqIndex).getValue(), 1.0f);
+    hq.triggerClick();
+    pumpMessages(10);
+    EXPECT_EQ(parameter(hqIndex).getValue(), 0.0f);
+    EXPECT_EQ(host.begins[hqIndex], 2);
+    EXPECT_EQ(host.ends[hqIndex], 2);
+
+    child<juce::ComboBox>("circuitMenu").setSelectedId(3, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ(parameter(circuitTypeIndex).getRealValue(), 2.0f);
+    EXPECT_EQ(host.begins[circuitTypeIndex], 1);
+    EXPECT_EQ(host.ends[circuitTypeIndex], 1);
+    processor->removeListener(&host);
+}
+
+//==============================================================================
+// The randomiser.
+
+TEST(Randomiser, PowerIsOffOrOnAndTheCircuitOneOfThree)
+{
+    QuarrionAudioProcessor processor;
+    const auto& power = processor.parameter(powerIndex);
+    const auto& circuit = processor.parameter(circuitTypeIndex);
+    const auto& gain = processor.parameter(gainIndex);
+
+    const std::pair<float, float> powerCases[] = {
+        {0.0f, 0.0f}, {0.49f, 0.0f}, {0.5f, 1.0f}, {0.99f, 1.0f}};
+    for (const auto& [draw, expected] : powerCases)
+        EXPECT_EQ(randomisedValue(powerIndex, draw, power), expected) << draw;
+
+    const std::pair<float, float> circuitCases[] = {{0.0f, 0.0f},  {0.33f, 0.0f}, {0.34f, 1.0f},
+                                                    {0.66f, 1.0f}, {0.67f, 2.0f}, {0.9999f, 2.0f}};
+    for (const auto& [draw, index] : circuitCases)
+        EXPECT_FLOAT_EQ(
+            circuit.range.convertFrom0to1(randomisedValue(circuitTypeIndex, draw, circuit)), index)
+            << draw;
+
+    EXPECT_EQ(randomisedValue(gainIndex, 0.37f, gain), 0.37f);
+}
+
+TEST(Randomiser, LockedParametersDoNotChangeTheValuesDrawnForTheOthers)
+{
+    QuarrionAudioProcessor free, locked;
+    locked.lockFlags[gainIndex] = 1;
+    locked.lockFlags[contourIndex] = 1;
+    const float lockedGain = locked.parameter(gainIndex).getValue();
+    const float lockedContour = locked.parameter(contourIndex).getValue();
+
+    juce::Random a(1234), b(1234);
+    randomiseParameters(free, a);
+    randomiseParameters(locked, b);
+
+    EXPECT_EQ(locked.parameter(gainIndex).getValue(), lockedGain);
+    EXPECT_EQ(locked.parameter(contourIndex).getValue(), lockedContour);
+    EXPECT_NE(free.parameter(gainIndex).getValue(), lockedGain);
+    for (int i = 0; i < numParameters; ++i)
+    {
+        if (i != gainIndex && i != contourIndex)
+        {
+            EXPECT_EQ(locked.parameter(i).getValue(), free.parameter(i).getValue()) << i;
+        }
+    }
+}
+
+TEST_F(EditorWindow, RandomButtonKeepsHqAndLockedKnobsAndStaysInRange)
+{
+    processor->lockFlags[bassIndex] = 1;
+    parameter(hqIndex).setValue(0.0f);
+    const float bass = parameter(bassIndex).getValue();
+    open();
+    GestureCounter host;
+    processor->addListener(&host);
+
+    auto& button = child<juce::Button>("randButton");
+    std::set<float> circuits, gains;
+    for (int click = 0; click < 40; ++click)
+    {
+        button.triggerClick();
+        pumpMessages(5);
+        EXPECT_EQ(parameter(hqIndex).getValue(), 0.0f);
+        EXPECT_EQ(parameter(bassIndex).getValue(), bass);
+        const float power = parameter(powerIndex).getValue();
+        EXPECT_TRUE(power == 0.0f || power == 1.0f) << power;
+        const float circuit = parameter(circuitTypeIndex).getRealValue();
+        EXPECT_TRUE(circuit == 0.0f || circuit == 1.0f || circuit == 2.0f) << circuit;
+        circuits.insert(circuit);
+        for (int i : {gainIndex, volumeIndex, inputGainIndex, mixIndex, gateIndex})
+        {
+            EXPECT_GE(parameter(i).getValue(), 0.0f);
+            EXPECT_LE(parameter(i).getValue(), 1.0f);
+        }
+        gains.insert(parameter(gainIndex).getValue());
+    }
+    EXPECT_EQ(circuits.size(), 3u);
+    EXPECT_GT(gains.size(), 30u);
+    EXPECT_TRUE(processor->presetModified.load());
+    EXPECT_EQ(host.begins[gainIndex], 40);
+    EXPECT_EQ(host.ends[gainIndex], 40);
+    EXPECT_EQ(host.begins.count(hqIndex), 0u);
+    EXPECT_EQ(host.begins.count(bassIndex), 0u);
+    processor->removeListener(&host);
+}
+
+//==============================================================================
+// Size: the menu's exact sizes, the constrainer, and the size kept in the host state.
+
+TEST_F(EditorWindow, SizeMenuSetsExactSizesAndTheCornerKeepsSevenBySix)
+{
+    open();
+    auto& logo = child<juce::ComboBox>("logoMenu");
+
+    logo.setSelectedId(QuarrionAudioProcessorEditor::bigSizeId, juce::sendNotificationSync);
+    EXPECT_EQ(editor->getBounds().getWidth(), 1050);
+    EXPECT_EQ(editor->getBounds().getHeight(), 900);
+
+    logo.setSelectedId(QuarrionAudioProcessorEditor::smallSizeId, juce::sendNotificationSync);
+    EXPECT_EQ(editor->getWidth(), 466);
+    EXPECT_EQ(editor->getHeight(), 400);
+    EXPECT_EQ(processor->savedEditorWidth.load(), 466);
+    EXPECT_EQ(processor->savedEditorHeight.load(), 400);
+    pumpMessages(20);
+    EXPECT_EQ(logo.getSelectedId(), 0) << "the menu shows no selection after a choice";
+
+    // A corner drag goes through the constrainer: 466 x 400 up to the display, 7:6.
+    const auto& constrainer = editor->getSizeConstrainer();
+    EXPECT_EQ(editor->getConstrainer(), &constrainer);
+    EXPECT_EQ(constrainer.getMinimumWidth(), 466);
+    EXPECT_EQ(constrainer.getMinimumHeight(), 400);
+    EXPECT_NEAR(constrainer.getFixedAspectRatio(), 700.0 / 600.0, 1e-6);
+    auto dragged = editor->getBounds().withSize(600, 600);
+    const_cast<juce::ComponentBoundsConstrainer&>(constrainer)
+        .checkBounds(dragged, editor->getBounds(), {0, 0, 1280, 1024}, false, false, true, true);
+    EXPECT_NEAR((double)dragged.getWidth() / dragged.getHeight(), 7.0 / 6.0, 0.01);
+    dragged = editor->getBounds().withSize(100, 80);
+    const_cast<juce::ComponentBoundsConstrainer&>(constrainer)
+        .checkBounds(dragged, editor->getBounds(), {0, 0, 1280, 1024}, false, false, true, true);
+    EXPECT_GE(dragged.getWidth(), 466);
+    EXPECT_GE(dragged.getHeight(), 400);
+}
+
+TEST_F(EditorWindow, SizeSurvivesTheHostStateIntoAFreshInstance)
+{
+    open();
+    child<juce::ComboBox>("logoMenu")
+        .setSelectedId(QuarrionAudioProcessorEditor::bigSizeId, juce::sendNotificationSync);
+    juce::MemoryBlock saved;
+    processor->getStateInformation(saved);
+    close();
+
+    processor = std::make_unique<QuarrionAudioProcessor>();
+    processor->setStateInformation(saved.getData(), (int)saved.getSize());
+    std::unique_ptr<juce::AudioProcessorEditor> reopened(processor->createEditor());
+    EXPECT_EQ(reopened->getWidth(), 1050);
+    EXPECT_EQ(reopened->getHeight(), 900);
+}
+
+TEST_F(EditorWindow, SavedSizesNoWindowCanShowOpenWithinTheLimits)
+{
+    const auto display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    const std::pair<int, int> sizes[] = {{1, 1}, {100000, 100000}, {100000, 500}, {466, 100000}};
+    for (const auto& [width, height] : sizes)
+    {
+        processor->savedEditorWidth = width;
+        processor->savedEditorHeight = height;
+        std::unique_ptr<juce::AudioProcessorEditor> e(processor->createEditor());
+        EXPECT_GE(e->getWidth(), 466) << width << " x " << height;
+        EXPECT_GE(e->getHeight(), 400) << width << " x " << height;
+        EXPECT_LE(e->getWidth(), display.getWidth()) << width << " x " << height;
+        EXPECT_LE(e->getHeight(), display.getHeight()) << width << " x " << height;
+    }
+}
+
+//==============================================================================
+// Lifetime: editors opened and closed while audio runs, several at once; nothing of an editor
+// may run after it is gone.
+
+TEST(EditorLifetime, OpensAndClosesWhileAudioRuns)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    QuarrionAudioProcessor first, second;
+    for (auto* p : {&first, &second})
+        p->prepareToPlay(48000.0, 128);
+
+    std::atomic<bool> running{true};
+    std::thread audio(
+        [&]
+        {
+            juce::AudioBuffer<float> buffer(2, 128);
+            juce::MidiBuffer midi;
+            while (running)
+                for (auto* p : {&first, &second})
+                {
+                    buffer.clear();
+                    p->processBlock(buffer, midi);
+                }
+        });
+
+    for (int round = 0; round < 15; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> a(first.createEditorIfNeeded());
+        std::unique_ptr<juce::AudioProcessorEditor> b(second.createEditorIfNeeded());
+        a->addToDesktop(0);
+        a->setVisible(true);
+        // Leaves work behind: a colour knob's timer, a queued menu update.
+        if (auto* in = findChild<juce::Slider>(*a, "inKnob"))
+            in->setValue(0.1 * (round % 10), juce::sendNotificationSync);
+        if (auto* logo = findChild<juce::ComboBox>(*b, "logoMenu"))
+            logo->setSelectedId(QuarrionAudioProcessorEditor::defaultSizeId,
+                                juce::sendNotificationSync);
+        pumpMessages(round % 3 == 0 ? 60 : 5);
+        a->removeFromDesktop();
+    }
+    EXPECT_EQ(first.getActiveEditor(), nullptr);
+    EXPECT_EQ(second.getActiveEditor(), nullptr);
+
+    // A timer of a closed editor would clear the circuit mark and copy its knobs' (unlocked)
+    // state over the lock flags.
+    for (auto* p : {&first, &second})
+    {
+        p->lockFlags[gainIndex] = 1;
+        p->lockFlags[powerIndex] = 1;
+    }
+    running = false;
+    audio.join();
+    for (auto* p : {&first, &second})
+        p->circuitChanged = true;
+    pumpMessages(300);
+    for (auto* p : {&first, &second})
+    {
+        EXPECT_TRUE(p->circuitChanged.load());
+        EXPECT_EQ(p->lockFlags[gainIndex].load(), 1);
+        EXPECT_EQ(p->lockFlags[powerIndex].load(), 1);
+    }
+}
+
+} // namespace

@@ -1,0 +1,109 @@
+#pragma once
+
+// Helpers for tests that open the editor in a real window (under Xvfb).
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <dlfcn.h>
+
+namespace juce
+{
+// JUCE's own message dispatch; the plug-in is built without modal loops, so
+// MessageManager::runDispatchLoopUntil is not available to the tests.
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace veltrano::test
+{
+
+// The X11 calls the tests need, looked up at run time so the tests link no X library.
+struct X11
+{
+    static X11& get()
+    {
+        static X11 x11;
+        return x11;
+    }
+
+    void* display = nullptr;
+    void (*warpPointer)(void*, unsigned long, unsigned long, int, int, unsigned, unsigned, int,
+                        int) = nullptr;
+    unsigned long (*rootWindow)(void*) = nullptr;
+    int (*flush)(void*) = nullptr;
+
+    // Moves the pointer out of the way, so no hover bubble or over state lands in a picture.
+    void parkPointer(int x, int y)
+    {
+        if (display != nullptr && warpPointer != nullptr && rootWindow != nullptr)
+        {
+            warpPointer(display, 0, rootWindow(display), 0, 0, 0, 0, x, y);
+            flush(display);
+        }
+    }
+
+private:
+    // Without a window manager a fresh X server has not interned the window-manager atoms, and
+    // JUCE's X11 code sends None for them when it creates a window. Interning them first from a
+    // connection of our own (kept open, so the server does not reset) gives it real ones.
+    X11()
+    {
+        auto* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
+        if (lib == nullptr)
+            return;
+        using OpenDisplay = void* (*)(const char*);
+        using InternAtom = unsigned long (*)(void*, const char*, int);
+        auto open = reinterpret_cast<OpenDisplay>(dlsym(lib, "XOpenDisplay"));
+        auto intern = reinterpret_cast<InternAtom>(dlsym(lib, "XInternAtom"));
+        flush = reinterpret_cast<int (*)(void*)>(dlsym(lib, "XFlush"));
+        warpPointer = reinterpret_cast<decltype(warpPointer)>(dlsym(lib, "XWarpPointer"));
+        rootWindow = reinterpret_cast<decltype(rootWindow)>(dlsym(lib, "XDefaultRootWindow"));
+        if (open == nullptr || intern == nullptr || flush == nullptr)
+            return;
+        display = open(nullptr);
+        if (display == nullptr)
+            return;
+        for (auto* name :
+             {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING",
+              "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
+              "_NET_WM_STATE_HIDDEN", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO",
+              "_NET_WM_ALLOWED_ACTIONS", "_MOTIF_WM_HINTS", "_NET_FRAME_EXTENTS", "_NET_WORKAREA"})
+            intern(display, name, 0);
+        flush(display);
+    }
+};
+
+// Before JUCE connects to the display and looks the atoms up.
+[[maybe_unused]] inline const bool x11Ready = (X11::get(), true);
+
+// The direct child of `parent` with this component name, as T, or nullptr.
+template <typename T>
+T* findChild(juce::Component& parent, const juce::String& name)
+{
+    for (auto* child : parent.getChildren())
+        if (child->getName() == name)
+            return dynamic_cast<T*>(child);
+    return nullptr;
+}
+
+// Runs the message loop for a while: timers, asynchronous updates, window events.
+inline void pumpMessages(int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)milliseconds;
+    do
+    {
+        if (!juce::dispatchNextMessageOnSystemQueue(true))
+            juce::Thread::sleep(1);
+    } while (juce::Time::getMillisecondCounter() < end);
+}
+
+// Runs the message loop until `done` holds or the time is up; returns `done`.
+template <typename Predicate>
+bool pumpUntil(Predicate done, int timeoutMilliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMilliseconds;
+    while (!done() && juce::Time::getMillisecondCounter() < end)
+        pumpMessages(5);
+    return done();
+}
+
+} // namespace veltrano::test
