@@ -43,6 +43,7 @@ struct GoldenCase
     float mix = 1.0f;
 
     std::string fileName() const { return name + ".bin"; }
+    friend void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
 };
 
 std::vector<GoldenCase> allCases()
