@@ -19,9 +19,8 @@ void ScaledFilmStrip::setLayout(int newNumFrames, bool newHorizontal)
         frameWidth = horizontal ? strip.getWidth() / numFrames : strip.getWidth();
         frameHeight = horizontal ? strip.getHeight() : strip.getHeight() / numFrames;
     }
-    scaled = {};
     scaledWidth = scaledHeight = 0;
-    frameReady.clear();
+    scaledFrames.clear();
 }
 
 juce::Rectangle<int> ScaledFilmStrip::sourceArea(int frame) const
@@ -45,26 +44,25 @@ void ScaledFilmStrip::drawFrame(juce::Graphics& g, int frame, int width, int hei
     {
         scaledWidth = w;
         scaledHeight = h;
-        // The scaled frames go into one strip of the same layout as the source.
-        scaled = juce::Image(juce::Image::ARGB, horizontal ? w * numFrames : w,
-                             horizontal ? h : h * numFrames, true, juce::SoftwareImageType());
-        frameReady.assign((size_t)numFrames, false);
+        scaledFrames.clear();
+        scaledFrames.resize((size_t)numFrames);
     }
 
-    const auto target = horizontal ? juce::Rectangle<int>(frame * w, 0, w, h)
-                                   : juce::Rectangle<int>(0, frame * h, w, h);
-    if (!frameReady[(size_t)frame])
+    auto& scaled = scaledFrames[(size_t)frame];
+    if (!scaled.isValid())
     {
+        scaled = juce::Image(juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
         juce::Graphics sg(scaled);
-        sg.reduceClipRegion(target);
         const auto source = sourceArea(frame);
-        sg.drawImage(strip, target.getX(), target.getY(), w, h, source.getX(), source.getY(),
-                     source.getWidth(), source.getHeight());
-        frameReady[(size_t)frame] = true;
+        sg.drawImage(strip, 0, 0, w, h, source.getX(), source.getY(), source.getWidth(),
+                     source.getHeight());
         ++framesResampled;
     }
 
-    g.drawImage(scaled, 0, 0, width, height, target.getX(), target.getY(), w, h);
+    if (w == width && h == height)
+        g.drawImageAt(scaled, 0, 0);
+    else
+        g.drawImage(scaled, 0, 0, width, height, 0, 0, w, h);
 }
 
 } // namespace veltrano

@@ -8,8 +8,8 @@ namespace veltrano
 {
 
 // A film strip of equal frames, stacked or side by side, drawn one frame at a time stretched to a
-// given size. The strip is scaled to that size once: each frame is resampled the first time it is
-// drawn and then copied 1:1 until the size changes.
+// given size. Each frame is resampled to that size the first time it is drawn and then copied 1:1
+// until the size changes.
 class ScaledFilmStrip
 {
 public:
@@ -39,9 +39,9 @@ private:
     bool horizontal = false;
     int frameWidth = 0, frameHeight = 0;
 
-    juce::Image scaled;
+    // Each frame at the last size drawn, resampled when first needed.
+    std::vector<juce::Image> scaledFrames;
     int scaledWidth = 0, scaledHeight = 0;
-    std::vector<bool> frameReady;
     int framesResampled = 0;
 };
 

@@ -1,0 +1,226 @@
+#include "WidgetTestSupport.h"
+
+#include <cstdlib>
+#include <dlfcn.h>
+
+namespace juce
+{
+// JUCE's own loop step; MessageManager::runDispatchLoopUntil is compiled out with modal loops.
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace veltrano::test
+{
+
+namespace
+{
+// Where the pointer waits between tests: outside every test window.
+const juce::Point<int> parkingPlace{1270, 1010};
+const juce::Point<int> windowPosition{40, 40};
+} // namespace
+
+XInput& XInput::get()
+{
+    static XInput input;
+    return input;
+}
+
+// Without a window manager a fresh X server has not interned the window-manager atoms, and
+// JUCE's X11 code sends None for them when it creates a window. Interning them first from a
+// connection of our own (kept open, so the server does not reset) gives it real ones.
+XInput::XInput()
+{
+    auto* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
+    auto* xtst = dlopen("libXtst.so.6", RTLD_NOW | RTLD_GLOBAL);
+    if (x11 == nullptr)
+        return;
+    using OpenDisplay = void* (*)(const char*);
+    using InternAtom = unsigned long (*)(void*, const char*, int);
+    auto open = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
+    auto intern = reinterpret_cast<InternAtom>(dlsym(x11, "XInternAtom"));
+    flush = reinterpret_cast<int (*)(void*)>(dlsym(x11, "XFlush"));
+    keysymToKeycode = reinterpret_cast<decltype(keysymToKeycode)>(dlsym(x11, "XKeysymToKeycode"));
+    if (open == nullptr || intern == nullptr || flush == nullptr)
+        return;
+    display = open(nullptr);
+    if (display == nullptr)
+        return;
+    for (auto* name :
+         {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
+          "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
+          "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO", "_NET_WM_ALLOWED_ACTIONS",
+          "_MOTIF_WM_HINTS", "_NET_FRAME_EXTENTS", "_NET_WORKAREA"})
+        intern(display, name, 0);
+    flush(display);
+
+    if (xtst != nullptr)
+    {
+        fakeMotion = reinterpret_cast<decltype(fakeMotion)>(dlsym(xtst, "XTestFakeMotionEvent"));
+        fakeButton = reinterpret_cast<decltype(fakeButton)>(dlsym(xtst, "XTestFakeButtonEvent"));
+        fakeKey = reinterpret_cast<decltype(fakeKey)>(dlsym(xtst, "XTestFakeKeyEvent"));
+    }
+}
+
+// Before JUCE connects to the display and looks the atoms up.
+[[maybe_unused]] const bool xReady = (XInput::get(), true);
+
+void XInput::flushAndSettle(int ms)
+{
+    flush(display);
+    runFor(ms);
+}
+
+void XInput::moveTo(juce::Point<int> p)
+{
+    if (!isAvailable())
+        return;
+    fakeMotion(display, -1, p.x, p.y, 0);
+    flushAndSettle();
+}
+
+void XInput::button(int number, bool down)
+{
+    if (!isAvailable())
+        return;
+    fakeButton(display, (unsigned)number, down ? 1 : 0, 0);
+    flushAndSettle();
+}
+
+void XInput::click(int number)
+{
+    button(number, true);
+    button(number, false);
+}
+
+void XInput::wheelUp()
+{
+    click(4);
+}
+
+void XInput::key(unsigned long keysym, bool down)
+{
+    if (!isAvailable())
+        return;
+    fakeKey(display, keysymToKeycode(display, keysym), down ? 1 : 0, 0);
+    flushAndSettle();
+}
+
+void XInput::tapKey(unsigned long keysym)
+{
+    key(keysym, true);
+    key(keysym, false);
+}
+
+void runFor(int ms)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)ms;
+    do
+    {
+        if (!juce::dispatchNextMessageOnSystemQueue(true))
+            juce::Thread::sleep(1);
+    } while (juce::Time::getMillisecondCounter() < end);
+}
+
+EditorWindow::EditorWindow(int width, int height)
+{
+    setOpaque(true);
+    // The colours the editor gives its look-and-feel.
+    const juce::Colour panel(0xd93f3f3f), text(0xfff0e9de);
+    laf.setColour(juce::PopupMenu::backgroundColourId, panel);
+    laf.setColour(juce::PopupMenu::textColourId, text);
+    laf.setColour(juce::PopupMenu::highlightedBackgroundColourId, text);
+    laf.setColour(juce::PopupMenu::highlightedTextColourId, panel);
+    laf.setColour(juce::BubbleComponent::backgroundColourId, panel);
+    laf.setColour(juce::BubbleComponent::outlineColourId, juce::Colour(0xd9f0e9de));
+    laf.setColour(juce::TooltipWindow::textColourId, juce::Colour(0xd9f0e9de));
+    setLookAndFeel(&laf);
+
+    XInput::get().moveTo(parkingPlace);
+    setBounds(windowPosition.x, windowPosition.y, width, height);
+    addToDesktop(0);
+    setVisible(true);
+    runFor(50);
+}
+
+EditorWindow::~EditorWindow()
+{
+    juce::PopupMenu::dismissAllActiveMenus();
+    XInput::get().moveTo(parkingPlace);
+    removeFromDesktop();
+    setLookAndFeel(nullptr);
+}
+
+juce::Point<int> EditorWindow::screenPointOf(juce::Component& c) const
+{
+    return screenPointOf(c, c.getLocalBounds().getCentre());
+}
+
+juce::Point<int> EditorWindow::screenPointOf(juce::Component& c, juce::Point<int> local) const
+{
+    return c.localPointToGlobal(local);
+}
+
+void expectMatchesReference(const juce::Image& image, const juce::String& name, int tolerance)
+{
+    const auto file = juce::File(QUARRION_WIDGET_REFERENCE_DIR).getChildFile(name + ".png");
+
+    const char* record = std::getenv("QUARRION_RECORD_REFERENCE");
+    if (record != nullptr && juce::String(record) == "1")
+    {
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        ASSERT_TRUE(out.openedOk());
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
+        GTEST_SKIP() << "recorded " << file.getFullPathName();
+    }
+
+    ASSERT_TRUE(file.existsAsFile()) << "missing reference image " << file.getFullPathName();
+    const auto reference = juce::PNGImageFormat::loadFrom(file);
+    ASSERT_TRUE(reference.isValid()) << file.getFullPathName();
+    ASSERT_EQ(reference.getWidth(), image.getWidth()) << name;
+    ASSERT_EQ(reference.getHeight(), image.getHeight()) << name;
+
+    int differing = 0, worst = 0;
+    juce::Rectangle<int> area;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto a = image.getPixelAt(x, y), b = reference.getPixelAt(x, y);
+            const int d = juce::jmax(
+                std::abs(a.getRed() - b.getRed()), std::abs(a.getGreen() - b.getGreen()),
+                std::abs(a.getBlue() - b.getBlue()), std::abs(a.getAlpha() - b.getAlpha()));
+            worst = juce::jmax(worst, d);
+            if (d > tolerance)
+            {
+                area =
+                    differing == 0 ? juce::Rectangle<int>(x, y, 1, 1) : area.getUnion({x, y, 1, 1});
+                ++differing;
+            }
+        }
+
+    if (differing > 0)
+    {
+        // Kept for a look at what changed.
+        const auto actual =
+            juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile(name + ".png");
+        actual.deleteFile();
+        juce::FileOutputStream out(actual);
+        if (out.openedOk())
+            juce::PNGImageFormat().writeImageToStream(image, out);
+        ADD_FAILURE() << name << ": " << differing << " pixels differ by more than " << tolerance
+                      << " (worst " << worst << ") within " << area.toString().toStdString()
+                      << "; drawn image: " << actual.getFullPathName();
+    }
+}
+
+juce::Array<juce::Component*> newChildren(juce::Component& parent,
+                                          std::initializer_list<juce::Component*> known)
+{
+    juce::Array<juce::Component*> found;
+    for (auto* child : parent.getChildren())
+        if (std::find(known.begin(), known.end(), child) == known.end())
+            found.add(child);
+    return found;
+}
+
+} // namespace veltrano::test
