@@ -255,28 +255,88 @@ TEST_F(HostFixture, Vst3DescriptionAndParametersAsADawSeesThem)
     EXPECT_EQ(params[9]->getText(0.0f, 32), "Off");
 }
 
-TEST_F(HostFixture, Vst3StateSavedByTheHostRestoresIntoAFreshInstance)
+namespace
+{
+// A phrase through an activated instance in blocks of 512, with the message thread run once at
+// the end; returns channel 0.
+std::vector<float> playLong(juce::AudioPluginInstance& plugin, const std::vector<float>& phrase)
+{
+    constexpr int block = 512;
+    std::vector<float> out(phrase.size());
+    juce::AudioBuffer<float> buffer(2, block);
+    juce::MidiBuffer midi;
+    for (size_t start = 0; start + block <= phrase.size(); start += block)
+    {
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom(c, 0, phrase.data() + start, block);
+        plugin.processBlock(buffer, midi);
+        std::copy(buffer.getReadPointer(0), buffer.getReadPointer(0) + block,
+                  out.begin() + (long)start);
+    }
+    dispatchMessages();
+    return out;
+}
+
+// The host saves the state of an instance that plays with every parameter away from its
+// default and hands it to another instance that is already playing with its own values: from
+// then on the two report the same values and latency and, once the filters and the gate's
+// averages have forgotten their different pasts (two seconds), sound the same.
+void expectStateRoundTrip(juce::AudioPluginInstance& saved, juce::AudioPluginInstance& restored)
+{
+    const auto phrase = veltrano::test::guitarLikeSignal(44100.0, 3.5);
+    saved.prepareToPlay(44100.0, 512);
+    restored.prepareToPlay(44100.0, 512);
+    dispatchMessages();
+    setHostValues(saved);
+    playLong(saved, phrase);
+    playLong(restored, phrase);
+
+    juce::MemoryBlock state;
+    saved.getStateInformation(state);
+    restored.setStateInformation(state.getData(), (int)state.getSize());
+    dispatchMessages();
+
+    const auto expected = playLong(saved, phrase);
+    const auto played = playLong(restored, phrase);
+    for (const auto& [name, value] : hostValues)
+        EXPECT_NEAR(findParameter(restored, name)->getValue(), value, 1e-6) << name;
+    EXPECT_GT(saved.getLatencySamples(), 0) << "HQ is on";
+    EXPECT_EQ(restored.getLatencySamples(), saved.getLatencySamples());
+
+    const size_t settled = 88200;
+    float peak = 0.0f, worst = 0.0f, fromInput = 0.0f;
+    for (size_t n = settled; n < expected.size() - 512; ++n)
+    {
+        peak = std::max(peak, std::abs(expected[n]));
+        worst = std::max(worst, std::abs(played[n] - expected[n]));
+        fromInput = std::max(fromInput, std::abs(expected[n] - phrase[n]));
+    }
+    ASSERT_GT(peak, 0.05f);
+    EXPECT_GT(fromInput, 0.1f * peak) << "the instance must process, not pass the input through";
+    EXPECT_LT(worst, 1e-4f * peak);
+    saved.releaseResources();
+    restored.releaseResources();
+}
+} // namespace
+
+TEST_F(HostFixture, Vst3StateRoundTripBetweenPlayingInstances)
 {
     juce::VST3PluginFormat format;
     auto a = load(format, vst3Bundle().getFullPathName());
     auto b = load(format, vst3Bundle().getFullPathName());
     ASSERT_NE(a.instance, nullptr);
     ASSERT_NE(b.instance, nullptr);
+    expectStateRoundTrip(*a.instance, *b.instance);
+}
 
-    const float values[] = {1.0f, 0.8f, 0.3f, 0.6f, 0.7f, 0.4f, 0.55f, 0.45f, 0.9f, 0.0f, 0.2f};
-    for (int i = 0; i < 11; ++i)
-        a.instance->getParameters()[i]->setValueNotifyingHost(values[i]);
-    findParameter(*a.instance, "Circuit Type")->setValueNotifyingHost(1.0f / 23.0f);
-
-    juce::MemoryBlock state;
-    a.instance->getStateInformation(state);
-    ASSERT_GT(state.getSize(), 160u) << "bank header plus document";
-    b.instance->setStateInformation(state.getData(), (int)state.getSize());
-
-    for (int i = 0; i < 12; ++i)
-        EXPECT_NEAR(b.instance->getParameters()[i]->getValue(),
-                    a.instance->getParameters()[i]->getValue(), 1e-6)
-            << a.instance->getParameters()[i]->getName(64);
+TEST_F(HostFixture, Lv2StateRoundTripBetweenPlayingInstances)
+{
+    juce::LV2PluginFormat format;
+    auto a = loadLv2(format);
+    auto b = loadLv2(format);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    expectStateRoundTrip(*a, *b);
 }
 
 TEST_F(HostFixture, Vst3LatencyFollowsHqAndBypassIsUndelayed)
@@ -335,21 +395,42 @@ TEST_F(HostFixture, Vst3BusArrangements)
     EXPECT_FALSE(p.checkBusesLayoutSupported(layout(Set::stereo(), Set::mono())));
     EXPECT_FALSE(p.checkBusesLayoutSupported(layout(Set::create5point1(), Set::create5point1())));
 
-    // A mono instance processes and stays finite.
+    // A mono instance plays what a stereo one plays on its first channel, and that is not the
+    // input passed through.
     ASSERT_TRUE(p.setBusesLayout(layout(Set::mono(), Set::mono())));
+    auto stereoPlugin = load(format, vst3Bundle().getFullPathName());
+    ASSERT_NE(stereoPlugin.instance, nullptr);
+    auto& stereo = *stereoPlugin.instance;
     p.prepareToPlay(48000.0, 128);
-    juce::AudioBuffer<float> buffer(1, 128);
+    stereo.prepareToPlay(48000.0, 128);
+    juce::AudioBuffer<float> buffer(1, 128), both(2, 128);
     juce::MidiBuffer midi;
+    float worst = 0.0f, fromInput = 0.0f;
     for (int i = 0; i < 50; ++i)
     {
         for (int n = 0; n < 128; ++n)
-            buffer.setSample(0, n, 0.4f * std::sin(0.07f * (float)(i * 128 + n)));
+        {
+            const float x = 0.4f * std::sin(0.07f * (float)(i * 128 + n));
+            buffer.setSample(0, n, x);
+            both.setSample(0, n, x);
+            both.setSample(1, n, x);
+        }
         p.processBlock(buffer, midi);
+        stereo.processBlock(both, midi);
+        for (int n = 0; n < 128; ++n)
+        {
+            ASSERT_TRUE(std::isfinite(buffer.getSample(0, n)));
+            worst = std::max(worst, std::abs(buffer.getSample(0, n) - both.getSample(0, n)));
+            if (i >= 25)
+                fromInput =
+                    std::max(fromInput, std::abs(buffer.getSample(0, n) -
+                                                 0.4f * std::sin(0.07f * (float)(i * 128 + n))));
+        }
     }
-    EXPECT_GT(buffer.getMagnitude(0, 0, 128), 0.0f);
-    for (int n = 0; n < 128; ++n)
-        ASSERT_TRUE(std::isfinite(buffer.getSample(0, n)));
+    EXPECT_LT(worst, 1e-6f);
+    EXPECT_GT(fromInput, 0.05f);
     p.releaseResources();
+    stereo.releaseResources();
 }
 
 TEST_F(HostFixture, Vst3SurvivesRatesBlockSizesAndRandomInput)
