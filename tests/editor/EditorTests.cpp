@@ -228,7 +228,12 @@ INSTANTIATE_TEST_SUITE_P(
         // The smallest size, scale 0.6657 x 0.6667.
         LayoutCase{466, 400, "gainSlider", {119, 63, 40, 39}},
         LayoutCase{466, 400, "presetMenu", {158, 4, 149, 18}},
-        LayoutCase{466, 400, "inLabel", {214, 372, 36, 8}}));
+        LayoutCase{466, 400, "inLabel", {214, 372, 36, 8}}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info)
+    {
+        return juce::String(info.param.name).removeCharacters(" ").toStdString() + "_" +
+               std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+    });
 
 TEST_F(EditorWindow, ShowsOnlyWhatWorksBeforeThePresetMenuArrives)
 {

@@ -1,0 +1,144 @@
+// Opens the built VST3's editor through JUCE's hosting, as a DAW does, and turns a knob with real
+// X pointer events: the host must see the value change inside a begin/end gesture.
+
+#include "editor/EditorWindowSupport.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <map>
+
+namespace
+{
+
+// Pointer events through the XTest extension, which Xvfb carries; the library is looked up at
+// run time so the test links no X library.
+struct FakePointer
+{
+    FakePointer()
+    {
+        if (auto* lib = dlopen("libXtst.so.6", RTLD_NOW | RTLD_GLOBAL))
+        {
+            motion = reinterpret_cast<decltype(motion)>(dlsym(lib, "XTestFakeMotionEvent"));
+            button = reinterpret_cast<decltype(button)>(dlsym(lib, "XTestFakeButtonEvent"));
+        }
+    }
+
+    bool available() const
+    {
+        return motion != nullptr && button != nullptr && veltrano::test::X11::get().display;
+    }
+
+    void moveTo(juce::Point<int> p)
+    {
+        motion(display(), -1, p.x, p.y, 0);
+        flush();
+    }
+    void press(bool down)
+    {
+        button(display(), 1, down ? 1 : 0, 0);
+        flush();
+    }
+
+private:
+    static void* display() { return veltrano::test::X11::get().display; }
+    static void flush() { veltrano::test::X11::get().flush(display()); }
+
+    int (*motion)(void*, int, int, int, unsigned long) = nullptr;
+    int (*button)(void*, unsigned, int, unsigned long) = nullptr;
+};
+
+struct HostListener : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float value) override
+    {
+        ++changes[index];
+        // Every value the host hears must arrive inside a gesture.
+        if (begins[index] == ends[index])
+            outsideGesture.add(value);
+    }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override
+    {
+        ++begins[index];
+    }
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override
+    {
+        ++ends[index];
+    }
+
+    std::map<int, int> changes, begins, ends;
+    juce::Array<float> outsideGesture;
+};
+
+void runMessages(int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
+}
+
+TEST(Vst3Editor, KnobDraggedWithTheMouseReachesTheHostInsideAGesture)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    FakePointer pointer;
+    ASSERT_TRUE(pointer.available()) << "needs an X server with the XTest extension (Xvfb)";
+
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile(found, QUARRION_VST3_PATH);
+    ASSERT_EQ(found.size(), 1);
+    juce::String error;
+    auto plugin = format.createInstanceFromDescription(*found[0], 44100.0, 256, error);
+    ASSERT_NE(plugin, nullptr) << error;
+
+    juce::AudioProcessorParameter* gain = nullptr;
+    for (auto* p : plugin->getParameters())
+        if (p->getName(64) == "Gain")
+            gain = p;
+    ASSERT_NE(gain, nullptr);
+    const float before = gain->getValue();
+    HostListener host;
+    plugin->addListener(&host);
+
+    pointer.moveTo({1270, 1010});
+    std::unique_ptr<juce::AudioProcessorEditor> editor(plugin->createEditorIfNeeded());
+    ASSERT_NE(editor, nullptr);
+    juce::Component window;
+    window.setBounds(40, 40, 900, 800);
+    window.addAndMakeVisible(*editor);
+    window.addToDesktop(0);
+    window.setVisible(true);
+    runMessages(800);
+    ASSERT_EQ(editor->getWidth(), 700);
+    ASSERT_EQ(editor->getHeight(), 600);
+
+    // The gain knob's centre in the pedal's design coordinates; drag it 60 pixels up.
+    const auto knob = editor->getScreenPosition() + juce::Point<int>(180 + 30, 95 + 29);
+    pointer.moveTo(knob);
+    runMessages(100);
+    pointer.press(true);
+    runMessages(100);
+    for (int step = 1; step <= 6; ++step)
+    {
+        pointer.moveTo(knob.translated(0, -10 * step));
+        runMessages(40);
+    }
+    pointer.press(false);
+    runMessages(300);
+
+    const int index = gain->getParameterIndex();
+    EXPECT_GT(gain->getValue(), before + 0.1f);
+    EXPECT_EQ(host.begins[index], 1);
+    EXPECT_EQ(host.ends[index], 1);
+    EXPECT_GT(host.changes[index], 0);
+    EXPECT_TRUE(host.outsideGesture.isEmpty());
+
+    plugin->removeListener(&host);
+    window.removeChildComponent(editor.get());
+    editor.reset();
+    window.removeFromDesktop();
+    runMessages(100);
+}
+
+} // namespace
