@@ -57,7 +57,9 @@ target_sources(Quarrion PRIVATE
     source/state/ComponentStateCheck.cpp
     source/state/HostStateGate.cpp
     source/settings/PluginSettings.cpp
+    source/settings/RK_SettingsWindow.cpp
     source/presets/PresetStore.cpp
+    source/presets/PresetList.cpp
     source/presets/NativePresetDialogs.cpp
     source/resources/Resources.cpp
 )

@@ -21,6 +21,7 @@ set(QUARRION_EDITOR_SOURCES
     source/editor/QuarrionAudioProcessorEditor.cpp
     source/editor/ParameterRandomiser.cpp
     source/editor/lookandfeel/pluginLookAndFeel.cpp
+    source/editor/RK_PresetMenu.cpp
 )
 
 target_sources(Quarrion PRIVATE ${QUARRION_EDITOR_WIDGET_SOURCES} ${QUARRION_EDITOR_SOURCES})

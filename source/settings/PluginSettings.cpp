@@ -89,7 +89,7 @@ void PluginSettings::readSettings()
     for (int pass = 0; pass < 2; ++pass)
     {
         setDefaults();
-        const auto file = fileForPath(settingsPath + settingsFileName);
+        const auto file = settingsFile();
 
         if (settingsFileName.isEmpty() || !file.exists())
         {
@@ -163,10 +163,19 @@ void PluginSettings::readCustomSettings(const juce::XmlElement& root)
             {custom->getAttributeName(i), custom->getAttributeValue(i).getDoubleValue(), i});
 }
 
-bool PluginSettings::writeSettings() const
+juce::File PluginSettings::settingsFile() const
 {
     // Only a file name below an absolute folder: never a file in the working directory.
-    if (settingsFileName.isEmpty() || !juce::File::isAbsolutePath(settingsPath))
+    const auto path = defaultSettingsPath() + settingsFileName;
+    if (settingsFileName.isEmpty() || !juce::File::isAbsolutePath(path))
+        return {};
+    return juce::File(path);
+}
+
+bool PluginSettings::writeSettings() const
+{
+    const auto file = settingsFile();
+    if (file == juce::File())
         return false;
 
     juce::XmlElement root(settingsRootTag);
@@ -188,7 +197,6 @@ bool PluginSettings::writeSettings() const
     }
 
     // JUCE's replace-by-rename would remove an empty folder of that name.
-    const juce::File file(settingsPath + settingsFileName);
     if (file.isDirectory())
         return false;
     return root.writeTo(file, veltrano::fileTextFormat());

@@ -44,8 +44,13 @@ public:
     // rewriting an outdated or missing one. Computes initialPresetFile at the end.
     void readSettings();
 
-    // Writes the file into settingsPath; returns whether the file was written.
+    // Writes the file where readSettings reads it, the default settings folder, whatever
+    // settingsPath says (that folder only holds the newsfeed cache); returns whether the file
+    // was written. Creates no folder.
     bool writeSettings() const;
+
+    // Where the settings file is read and written.
+    juce::File settingsFile() const;
 
     juce::String settingsFileName;
     const int currentSettingsVersion = 3;

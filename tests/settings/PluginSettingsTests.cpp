@@ -349,20 +349,37 @@ TEST_F(SettingsFixture, SettingsFileNameThatIsAFolderIsLeftAlone)
     EXPECT_TRUE(settingsFile().isDirectory());
 }
 
-TEST_F(SettingsFixture, OutdatedFileNamingAnUnwritableSettingsFolderKeepsItsValues)
+TEST_F(SettingsFixture, FileIsWrittenWhereItIsReadWhateverTheSettingsFolderSays)
 {
-    // The rewrite goes to the settings folder the file names, which does not exist; the values
-    // read stay in force and the file in the default folder is not touched.
-    const auto missing = path("no/such/folder/");
-    writeFile("settingsVersion=\"1\" settingsPath=\"" + missing + "\" presetsPath=\"/p/\"");
-    const auto before = settingsFile().loadFileAsString();
+    // The settings folder named in the file holds only the newsfeed cache; the file itself
+    // stays in the default folder, where the next start reads it. No folder is made.
+    const auto elsewhere = path("no/such/folder/");
+    writeFile("settingsVersion=\"1\" settingsPath=\"" + elsewhere + "\" presetsPath=\"/p/\"");
 
     settings.readSettings();
 
-    EXPECT_EQ(settings.settingsPath, missing);
+    EXPECT_EQ(settings.settingsPath, elsewhere);
     EXPECT_EQ(settings.presetsPath, "/p/");
-    EXPECT_EQ(settingsFile().loadFileAsString(), before);
-    EXPECT_FALSE(juce::File(missing).exists());
+    const auto xml = readBack();
+    ASSERT_NE(xml, nullptr);
+    EXPECT_EQ(xml->getStringAttribute("settingsVersion"), "3") << "outdated: rewritten in place";
+    EXPECT_EQ(xml->getStringAttribute("settingsPath"), elsewhere);
+    EXPECT_FALSE(juce::File(elsewhere).exists());
+
+    // A later save with yet another settings folder lands in the same file.
+    const auto other = shared.getChildFile("Other");
+    ASSERT_TRUE(other.createDirectory());
+    settings.settingsPath = other.getFullPathName() + "/";
+    settings.samplesPath = "/samples/";
+    EXPECT_TRUE(settings.writeSettings());
+    EXPECT_FALSE(other.getChildFile("Quarrion.vls").exists());
+
+    PluginSettings next;
+    next.settingsFileName = "Quarrion.vls";
+    next.readSettings();
+    EXPECT_EQ(next.settingsPath, other.getFullPathName() + "/");
+    EXPECT_EQ(next.samplesPath, "/samples/");
+    EXPECT_EQ(next.presetsPath, "/p/");
 }
 
 TEST_F(SettingsFixture, RelativeSettingsFolderIsNeverWritten)

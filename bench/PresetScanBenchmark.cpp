@@ -1,0 +1,47 @@
+// The preset folder scan on a realistic tree of 5,000 presets: 20 banks of 5 folders with 50
+// presets each, beside a few files that are not presets. Compare the time per scan with the
+// 16.7 ms of one frame at 60 Hz: a scan that takes longer must not run on the message thread.
+
+#include "presets/PresetList.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace veltrano;
+
+namespace
+{
+struct PresetTree
+{
+    PresetTree()
+    {
+        for (int bank = 0; bank < 20; ++bank)
+            for (int folder = 0; folder < 5; ++folder)
+            {
+                auto dir = root.getChildFile("Bank " + juce::String(bank))
+                               .getChildFile("Style " + juce::String(folder));
+                dir.createDirectory();
+                for (int preset = 0; preset < 50; ++preset)
+                    dir.getChildFile(juce::String(preset) + " Sound.vlp")
+                        .replaceWithText("<Quarrion_Preset/>");
+                dir.getChildFile("readme.txt").replaceWithText("notes");
+            }
+    }
+    ~PresetTree() { root.deleteRecursively(); }
+
+    juce::File root = juce::File::createTempFile("quarrion-scan-bench");
+};
+
+void presetScan(benchmark::State& state)
+{
+    static const PresetTree tree;
+    int presets = 0;
+    for (auto _ : state)
+    {
+        auto list = PresetList::scan(tree.root);
+        presets = list.size();
+        benchmark::DoNotOptimize(list);
+    }
+    state.counters["presets"] = presets;
+}
+BENCHMARK(presetScan)->Unit(benchmark::kMillisecond);
+} // namespace
