@@ -9,15 +9,6 @@
 
 using namespace veltrano;
 
-TEST(RealTimeSafety, CounterSeesAllocations)
-{
-    const test::AllocationScope scope;
-    // Kept beyond the test, so the compiler cannot drop the allocation.
-    static std::vector<std::vector<int>> kept;
-    kept.emplace_back(100);
-    EXPECT_GE(scope.count(), 2);
-}
-
 TEST(RealTimeSafety, AudioThreadCallsDoNotAllocate)
 {
     // Everything the audio thread may call, including variant changes, HQ re-preparation and

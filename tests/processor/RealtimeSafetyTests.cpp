@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
 using namespace veltrano;
 using namespace veltrano::test;
 
@@ -49,14 +47,4 @@ TEST(RealtimeSafety, ProcessBlockNeverAllocatesThroughAutomationVariantChangesAn
             }
             EXPECT_EQ(seen, 0);
         }
-}
-
-TEST(RealtimeSafety, TheCounterSeesAllocations)
-{
-    // Guards the test above against a counter that never counts.
-    const AllocationScope scope;
-    // Kept beyond the test, so the compiler cannot drop the allocation.
-    static std::vector<std::vector<int>> kept;
-    kept.emplace_back(100);
-    EXPECT_GE(scope.count(), 2);
 }

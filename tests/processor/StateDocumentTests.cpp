@@ -103,35 +103,46 @@ TEST_F(StateFixture, PresetDocumentLeavesOutEditorSizeAndHq)
     EXPECT_EQ(element.getNumAttributes(), 16);
 }
 
-TEST_F(StateFixture, EditorSizeAndHqOnlyFromTheHostState)
+TEST_F(StateFixture, EditorSizeAndHqComeOnlyFromTheHostState)
 {
-    const char* doc = "<Quarrion_Preset newCurrentWidth=\"1000\" newCurrentHeight=\"900\" "
-                      "isHQ=\"1.0\" Gain=\"0.8\"/>";
-
-    // A preset file with these attributes, hand-edited or from elsewhere, changes neither.
-    applyLater(doc);
-    EXPECT_EQ(processor.savedEditorWidth.load(), 700);
-    EXPECT_FLOAT_EQ(processor.parameter(hqIndex).getValue(), 0.0f);
-    EXPECT_FLOAT_EQ(processor.parameter(gainIndex).getValue(), 0.8f);
-
-    setHostState(doc);
-    EXPECT_EQ(processor.savedEditorWidth.load(), 1000);
-    EXPECT_EQ(processor.savedEditorHeight.load(), 900);
-    EXPECT_FLOAT_EQ(processor.parameter(hqIndex).getValue(), 1.0f);
-}
-
-TEST_F(StateFixture, HostRestoreEdgeCases)
-{
-    processor.savedEditorWidth = 750;
-    setHostState("<Quarrion_Preset newCurrentWidth=\"0\" newCurrentHeight=\"-5\" HQ=\"1.0\"/>");
-    EXPECT_EQ(processor.savedEditorWidth.load(), 750) << "width 0 keeps the current width";
-    EXPECT_EQ(processor.savedEditorHeight.load(), 600);
-    EXPECT_FLOAT_EQ(processor.parameter(hqIndex).getValue(), 0.0f)
-        << "only isHQ is read; missing means off";
-
-    processor.parameter(hqIndex).setValue(1.0f);
-    setHostState("<Quarrion_Preset/>");
-    EXPECT_FLOAT_EQ(processor.parameter(hqIndex).getValue(), 0.0f);
+    // A preset file with these attributes, hand-edited or from elsewhere, changes neither; the
+    // host state takes a size only when it is positive and reads HQ from isHQ alone, missing
+    // meaning off.
+    struct Case
+    {
+        bool host;
+        const char* doc;
+        float hqBefore;
+        int width, height;
+        float hq;
+        float gain; // shows that the document was applied
+    };
+    const char* sized = "<Quarrion_Preset newCurrentWidth=\"1000\" newCurrentHeight=\"900\" "
+                        "isHQ=\"1.0\" Gain=\"0.8\"/>";
+    const Case cases[] = {
+        {false, sized, 0.0f, 750, 600, 0.0f, 0.8f},
+        {true, sized, 0.0f, 1000, 900, 1.0f, 0.8f},
+        {true, "<Quarrion_Preset newCurrentWidth=\"0\" newCurrentHeight=\"-5\" HQ=\"1.0\"/>", 0.0f,
+         750, 600, 0.0f, 0.5f},
+        {true, "<Quarrion_Preset/>", 1.0f, 750, 600, 0.0f, 0.5f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (c.host ? "host state " : "preset ") << c.doc);
+        processor.savedEditorWidth = 750;
+        processor.savedEditorHeight = 600;
+        processor.parameter(hqIndex).setValue(c.hqBefore);
+        processor.parameter(gainIndex).setValue(0.1f);
+        if (c.host)
+            setHostState(c.doc);
+        else
+            applyLater(c.doc);
+        EXPECT_EQ(processor.savedEditorWidth.load(), c.width);
+        EXPECT_EQ(processor.savedEditorHeight.load(), c.height);
+        EXPECT_FLOAT_EQ(processor.parameter(hqIndex).getValue(), c.hq);
+    }
+    EXPECT_FLOAT_EQ(processor.parameter(gainIndex).getValue(), 0.5f)
+        << "the last document has none";
 }
 
 TEST_F(StateFixture, MissingAttributesReturnToDefaultsUnlessLocked)

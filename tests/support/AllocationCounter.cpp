@@ -1,8 +1,11 @@
 #include "support/AllocationCounter.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 namespace
 {
@@ -58,4 +61,15 @@ void operator delete(void* p, std::size_t) noexcept
 void operator delete[](void* p, std::size_t) noexcept
 {
     std::free(p);
+}
+
+// Every program that counts allocations runs this, so a counter that never counts cannot make
+// its "no allocation" checks pass.
+TEST(AllocationCounter, SeesAllocations)
+{
+    const veltrano::test::AllocationScope scope;
+    // Kept beyond the test, so the compiler cannot drop the allocation.
+    static std::vector<std::vector<int>> kept;
+    kept.emplace_back(100);
+    EXPECT_GE(scope.count(), 2);
 }
