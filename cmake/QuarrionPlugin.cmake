@@ -62,6 +62,15 @@ target_sources(Quarrion PRIVATE
     source/presets/PresetList.cpp
     source/presets/NativePresetDialogs.cpp
     source/resources/Resources.cpp
+    source/newsfeed/HttpTransport.cpp
+    source/newsfeed/NewsfeedParser.cpp
+    source/newsfeed/NewsfeedService.cpp
+    source/newsfeed/RK_NewsfeedThread.cpp
+    source/newsfeed/RK_NewsfeedProcessor.cpp
+    source/newsfeed/RK_NewsFeedComponent.cpp
+    source/about/WebLinks.cpp
+    source/about/RK_AboutGUI.cpp
+    source/about/RK_NewAboutComponent.cpp
 )
 include("${PROJECT_SOURCE_DIR}/source/editor/sources.cmake")
 

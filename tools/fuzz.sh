@@ -5,10 +5,10 @@
 #
 #   tools/fuzz.sh [seconds per target] [target...]
 #
-# Targets: vst3_state component_state_check state_document preset_file settings_file (default:
-# all). A finding stops its target's run and is kept in build-fuzz/findings/<target>/: minimise it
-# (run the fuzzer with -minimize_crash=1 on it), fix the fault, and add the file to
-# tests/fuzz/regressions/<target>/.
+# Targets: vst3_state component_state_check state_document preset_file settings_file news_payload
+# news_cache (default: all). A finding stops its target's run and is kept in
+# build-fuzz/findings/<target>/: minimise it (run the fuzzer with -minimize_crash=1 on it), fix
+# the fault, and add the file to tests/fuzz/regressions/<target>/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,7 +16,8 @@ seconds="${1:-60}"
 [ $# -gt 0 ] && shift
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(vst3_state component_state_check state_document preset_file settings_file)
+    targets=(vst3_state component_state_check state_document preset_file settings_file
+             news_payload news_cache)
 fi
 build_dir="${QUARRION_FUZZ_BUILD_DIR:-build-fuzz}"
 jobs="${QUARRION_JOBS:-2}"
@@ -34,6 +35,8 @@ seeds_for() {
         state_document) echo tests/fuzz/seeds/state presets ;;
         preset_file) echo presets ;;
         settings_file) echo tests/fuzz/seeds/settings ;;
+        news_payload) echo tests/fuzz/seeds/news_payload tests/newsfeed/payloads ;;
+        news_cache) echo tests/fuzz/seeds/news_cache ;;
         *) echo "unknown target: $1" >&2; exit 2 ;;
     esac
 }

@@ -1,5 +1,6 @@
 #include "editor/QuarrionAudioProcessorEditor.h"
 
+#include "about/WebLinks.h"
 #include "editor/ParameterRandomiser.h"
 #include "resources/Resources.h"
 
@@ -79,6 +80,8 @@ QuarrionAudioProcessorEditor::QuarrionAudioProcessorEditor(QuarrionAudioProcesso
                     juce::ComboBox::buttonColourId, juce::ComboBox::arrowColourId})
         logoMenu.setColour(id, transparent);
     logoMenu.setColour(juce::ComboBox::textColourId, textColour);
+    veltrano::weblinks::addLinkAndAboutItems(logoMenu);
+    logoMenu.getRootMenu()->addSeparator();
     {
         juce::PopupMenu sizeMenu;
         sizeMenu.addItem(smallSizeId, "Small");
@@ -130,6 +133,11 @@ QuarrionAudioProcessorEditor::QuarrionAudioProcessorEditor(QuarrionAudioProcesso
     pluginVersionLabel.setColour(juce::Label::textColourId, textColour);
 
     // Slot of the news icon.
+    newsfeedIcon = std::make_unique<veltrano::RK_NewsFeedComponent>();
+    newsfeedIcon->setName("newsfeedIcon");
+    newsfeedIcon->glyphColour = textColour;
+    addChildComponent(*newsfeedIcon);
+    newsfeedIcon->setVisible(state.newsfeedEnabled.load());
 
     backgroundImage = loadImage(resources::background());
     pedalImage = loadImage(resources::pedalBody());
@@ -239,6 +247,8 @@ QuarrionAudioProcessorEditor::QuarrionAudioProcessorEditor(QuarrionAudioProcesso
         button->locked = state.lockFlags[(size_t)button->parameterIndex].load() != 0;
 
     // Slot of the about panel: added here, in front of the pedal, and hidden.
+    aboutPanel.setName("aboutPanel");
+    addChildComponent(aboutPanel);
 
     resizeCorner = std::make_unique<RK_ResizableCornerComponent>(this, &sizeConstrainer);
     addAndMakeVisible(*resizeCorner);
@@ -296,6 +306,7 @@ void QuarrionAudioProcessorEditor::resized()
     const float w = (float)getWidth(), h = (float)getHeight();
 
     // Slot of the about panel: the whole window.
+    aboutPanel.setBounds(getLocalBounds());
 
     editorLookAndFeel->scale = sy;
 
@@ -324,6 +335,12 @@ void QuarrionAudioProcessorEditor::resized()
                         side, side);
 
     // Slot of the news icon: (del.right - 10 sx, 0, 40 sx, 40 sy).
+    if (state.newsfeedEnabled.load())
+    {
+        newsfeedIcon->scaleX = sx;
+        newsfeedIcon->scaleY = sy;
+        place(*newsfeedIcon, (float)delButton->getRight() - 10 * sx, 0, 40 * sx, 40 * sy);
+    }
 
     pluginVersionLabel.setFont(juce::Font(textFontRegular()).withHeight(10 * sy));
     place(pluginVersionLabel, (float)delButton->getRight() + 20 * sx, (float)menu.getY() + 19 * sy,
@@ -384,6 +401,8 @@ void QuarrionAudioProcessorEditor::timerCallback()
 {
     handOverLocks();
     // Slot of the newsfeed hand-over.
+    if (newsfeedIcon->takeNewsFrom(processor.newsfeed, newsApplied, newsReadWritten))
+        repaint();
     mirrorParameters();
     showPresetName();
 }
@@ -525,6 +544,9 @@ void QuarrionAudioProcessorEditor::comboBoxChanged(juce::ComboBox* box)
     {
         chooseSize(logoMenu.getSelectedId());
         // Slots of the about panel (4), the settings window (5) and the web links.
+        if (logoMenu.getSelectedId() == veltrano::weblinks::aboutId)
+            aboutPanel.setVisible(true);
+        veltrano::weblinks::openLink(logoMenu.getSelectedId());
         // Back to showing no selection; the second call this causes has id 0 and does nothing.
         logoMenu.setSelectedId(0, juce::sendNotificationAsync);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "about/RK_NewAboutComponent.h"
 #include "editor/lookandfeel/pluginLookAndFeel.h"
 #include "editor/widgets/FilmStripKnob.h"
 #include "editor/widgets/RK_Animation.h"
@@ -10,6 +11,7 @@
 #include "editor/widgets/RK_ResizableLabel.h"
 #include "editor/widgets/RK_ScaledImage.h"
 #include "editor/widgets/RK_TextButton.h"
+#include "newsfeed/RK_NewsFeedComponent.h"
 #include "processor/QuarrionAudioProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -75,6 +77,7 @@ private:
 
     // The about panel and the settings window take their places here (first in z-order, the
     // about panel brought to the front further down).
+    veltrano::RK_NewAboutComponent aboutPanel;
 
     veltrano::RK_ComboBox logoMenu{"logoMenu"};
 
@@ -88,7 +91,9 @@ private:
 
     juce::Label pluginVersionLabel{"pluginVersion"};
 
-    // The news icon goes here, after the version label.
+    // The news icon, after the version label, and its one-shot hand-over flags.
+    std::unique_ptr<veltrano::RK_NewsFeedComponent> newsfeedIcon;
+    bool newsApplied = false, newsReadWritten = false;
 
     std::unique_ptr<veltrano::FilmStripKnob> gainSlider, bassSlider, midSlider, trebleSlider,
         volumeSlider;

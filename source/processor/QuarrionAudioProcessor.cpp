@@ -41,10 +41,16 @@ QuarrionAudioProcessor::QuarrionAudioProcessor()
     // prepareToPlay and its values survive it.
     presetStore.findInitialPreset();
     // --- end of settings file and initial preset ---
+
+    // No request at all while the settings switch the newsfeed off.
+    newsfeed.start(settings.settingsPath, settings.newsfeedDisabled
+                                              ? std::nullopt
+                                              : NewsfeedService::forWrapper(wrapperType));
 }
 
 QuarrionAudioProcessor::~QuarrionAudioProcessor()
 {
+    newsfeed.stop();
     oversampler.reset();
 }
 

@@ -6,6 +6,7 @@
 #include "circuit/DryDelayLine.h"
 #include "circuit/GateSidechainFilter.h"
 #include "circuit/NoiseGate.h"
+#include "newsfeed/RK_NewsfeedProcessor.h"
 #include "presets/PresetStore.h"
 #include "state/EditorState.h"
 #include "state/ParameterTable.h"
@@ -92,6 +93,10 @@ public:
     // currentPresetFile, initPresetFile, lastPresetIndex, presetModified and the preset actions.
     veltrano::PresetStore presetStore{*this, settings};
     // --- end of settings record and preset bookkeeping ---
+
+    // The news fetched once per instance and their read state (message thread, apart from the
+    // fetch on its own thread).
+    veltrano::RK_NewsfeedProcessor newsfeed;
 
     int loadedMajorVersion = 0;
     int loadedMinorVersion = 0;

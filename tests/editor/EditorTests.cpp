@@ -256,13 +256,13 @@ TEST_F(EditorWindow, ShowsOnlyWhatWorksBeforeThePresetMenuArrives)
     for (auto* visible : {"saveButton", "delButton", "randButton", "resetButton", "hqButton"})
         EXPECT_TRUE(child<juce::Component>(visible).isVisible()) << visible;
 
-    // The logo menu holds the size choices only.
+    // The logo menu holds the web links, "About" and the size choices.
     auto& logo = child<juce::ComboBox>("logoMenu");
     juce::Array<int> ids;
     for (juce::PopupMenu::MenuItemIterator it(*logo.getRootMenu(), true); it.next();)
         if (it.getItem().itemID != 0)
             ids.add(it.getItem().itemID);
-    EXPECT_EQ(ids, juce::Array<int>({203, 204, 205}));
+    EXPECT_EQ(ids, juce::Array<int>({1, 2, 100, 101, 102, 103, 4, 203, 204, 205}));
 }
 
 //==============================================================================
