@@ -1,6 +1,6 @@
 // Golden-output regression: a deterministic guitar-like phrase through every circuit variant,
 // HQ off and on, mono and stereo, plus rows for another rate, an odd block size, the gate, the
-// input and output gains and a partial mix, compared with stored output.
+// input and output gains, a partial mix and POWER off, compared with stored output.
 //
 // A file holds, for the first 1.5 s, two sums over each run of 32 output samples of each
 // channel (plain and ramp-weighted, 32-bit floats), so every sample counts and two changed
@@ -41,6 +41,7 @@ struct GoldenCase
     float inputDb = 0.0f;
     float outputDb = 0.0f;
     float mix = 1.0f;
+    float power = 1.0f;
 
     std::string fileName() const { return name + ".bin"; }
     friend void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
@@ -81,7 +82,11 @@ std::vector<GoldenCase> allCases()
     mixed.mix = 0.6f;
     mixed.hq = true;
     mixed.circuit = 1;
-    for (const auto& c : {at48k, oddBlock, gated, gains, mixed})
+    GoldenCase powerOff;
+    powerOff.name = "power_off_hq";
+    powerOff.power = 0.0f;
+    powerOff.hq = true;
+    for (const auto& c : {at48k, oddBlock, gated, gains, mixed, powerOff})
         cases.push_back(c);
     return cases;
 }
@@ -105,6 +110,7 @@ Channels render(const GoldenCase& c)
     rig.set(inputGainIndex, (c.inputDb + 24.0f) / 48.0f);
     rig.set(outputGainIndex, (c.outputDb + 24.0f) / 48.0f);
     rig.set(mixIndex, c.mix);
+    rig.set(powerIndex, c.power);
     rig.processor.setCircuitTypeIndex((float)c.circuit);
 
     Channels input;
