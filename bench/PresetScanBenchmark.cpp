@@ -1,10 +1,15 @@
 // The preset folder scan on a realistic tree of 5,000 presets: 20 banks of 5 folders with 50
 // presets each, beside a few files that are not presets. Compare the time per scan with the
 // 16.7 ms of one frame at 60 Hz: a scan that takes longer must not run on the message thread.
+// plainWalk is the file system's own share (a recursive listing that only counts presets);
+// popupBuild is what the message thread does with a finished scan.
 
+#include "editor/RK_PresetMenu.h"
 #include "presets/PresetList.h"
 
 #include <benchmark/benchmark.h>
+
+#include <filesystem>
 
 using namespace veltrano;
 
@@ -44,4 +49,31 @@ void presetScan(benchmark::State& state)
     state.counters["presets"] = presets;
 }
 BENCHMARK(presetScan)->Unit(benchmark::kMillisecond);
+
+void plainWalk(benchmark::State& state)
+{
+    static const PresetTree tree;
+    for (auto _ : state)
+    {
+        int presets = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(
+                 tree.root.getFullPathName().toStdString()))
+            presets += entry.path().extension() == ".vlp" ? 1 : 0;
+        benchmark::DoNotOptimize(presets);
+    }
+}
+BENCHMARK(plainWalk)->Unit(benchmark::kMillisecond);
+
+void popupBuild(benchmark::State& state)
+{
+    static const PresetTree tree;
+    const auto list = PresetList::scan(tree.root);
+    for (auto _ : state)
+    {
+        juce::PopupMenu popup;
+        RK_PresetMenu::addToMenu(popup, list.root, 2500);
+        benchmark::DoNotOptimize(popup);
+    }
+}
+BENCHMARK(popupBuild)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -13,8 +13,7 @@ namespace
 {
 struct Child
 {
-    juce::File file;
-    juce::String path;
+    juce::String name;
     bool isFolder = false;
 };
 
@@ -70,19 +69,25 @@ private:
             if (stopped())
                 break;
             std::error_code typeError;
-            const bool isFolder = it->is_directory(typeError);
-            const auto path = juce::String(juce::CharPointer_UTF8(it->path().c_str()));
-            children.push_back({juce::File(path), path, isFolder && !typeError});
+            const bool isFolder = it->is_directory(typeError) && !typeError;
+            children.push_back(
+                {juce::String(juce::CharPointer_UTF8(it->path().filename().c_str())), isFolder});
         }
 
-        // Full paths in natural order, as juce::File::NaturalFileComparator without folders
-        // first; equal ones (such as "a1" and "a01") keep a fixed order.
+        // Natural order of the full paths, as juce::File::NaturalFileComparator without folders
+        // first. Siblings share the path up to a "/", where no run of digits can continue, so
+        // comparing their names gives the same order for far less work. Equal ones (such as
+        // "a1" and "a01") keep a fixed order.
         std::stable_sort(children.begin(), children.end(),
                          [](const Child& a, const Child& b)
                          {
-                             const int order = a.path.compareNatural(b.path, false);
-                             return order != 0 ? order < 0 : a.path < b.path;
+                             const int order = a.name.compareNatural(b.name, false);
+                             return order != 0 ? order < 0 : a.name < b.name;
                          });
+
+        const auto folderPath = folder.getFullPathName();
+        const auto prefix = folderPath.endsWithChar('/') ? folderPath : folderPath + "/";
+        const juce::String extension(PresetStore::presetExtension);
 
         for (const auto& child : children)
         {
@@ -96,19 +101,20 @@ private:
                     list.cutShort = true;
                     continue;
                 }
-                if (!enter(child.file))
+                const auto subFolder = folder.getChildFile(child.name);
+                if (!enter(subFolder))
                     continue; // a link to a folder already listed
                 PresetList::Node sub;
-                sub.name = child.file.getFileName();
-                scanFolder(sub, child.file, depth + 1);
+                sub.name = child.name;
+                scanFolder(sub, subFolder, depth + 1);
                 node.children.push_back(std::move(sub));
             }
-            else if (child.file.hasFileExtension(PresetStore::presetExtension))
+            else if (child.name.endsWithIgnoreCase(extension))
             {
                 PresetList::Node preset;
-                preset.name = child.file.getFileNameWithoutExtension();
+                preset.name = child.name.dropLastCharacters(extension.length());
                 preset.presetIndex = list.paths.size();
-                list.paths.add(child.path);
+                list.paths.add(prefix + child.name);
                 list.names.add(preset.name);
                 node.children.push_back(std::move(preset));
             }
