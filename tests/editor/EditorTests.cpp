@@ -477,6 +477,32 @@ TEST_F(EditorWindow, RandomButtonKeepsHqAndLockedKnobsAndStaysInRange)
     processor->removeListener(&host);
 }
 
+TEST_F(EditorWindow, LocksTravelBetweenTheKnobsAndTheInstance)
+{
+    processor->lockFlags[trebleIndex] = 1;
+    processor->lockFlags[powerIndex] = 1;
+    open();
+    auto& treble = child<FilmStripKnob>("trebleSlider");
+    auto& gain = child<FilmStripKnob>("gainSlider");
+    auto& footswitch = child<RK_ImageButton>("powerSwitch");
+    EXPECT_TRUE(treble.locked);
+    EXPECT_TRUE(footswitch.locked);
+    EXPECT_FALSE(gain.locked);
+
+    // A knob's own lock reaches the instance at the next tick.
+    gain.locked = true;
+    pumpMessages(2 * QuarrionAudioProcessorEditor::timerIntervalMs + 40);
+    EXPECT_EQ(processor->lockFlags[gainIndex].load(), 1);
+
+    // "Unlock All" from any knob clears every knob and the footswitch.
+    treble.unlockAllRequest = true;
+    pumpMessages(2 * QuarrionAudioProcessorEditor::timerIntervalMs + 40);
+    for (int index : {powerIndex, gainIndex, trebleIndex})
+        EXPECT_EQ(processor->lockFlags[(size_t)index].load(), 0) << index;
+    EXPECT_FALSE(gain.locked || treble.locked || footswitch.locked);
+    EXPECT_FALSE(treble.unlockAllRequest);
+}
+
 //==============================================================================
 // Size: the menu's exact sizes, the constrainer, and the size kept in the host state.
 
