@@ -39,8 +39,9 @@ XInput::XInput()
     auto open = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
     auto intern = reinterpret_cast<InternAtom>(dlsym(x11, "XInternAtom"));
     flush = reinterpret_cast<int (*)(void*)>(dlsym(x11, "XFlush"));
+    sync = reinterpret_cast<int (*)(void*, int)>(dlsym(x11, "XSync"));
     keysymToKeycode = reinterpret_cast<decltype(keysymToKeycode)>(dlsym(x11, "XKeysymToKeycode"));
-    if (open == nullptr || intern == nullptr || flush == nullptr)
+    if (open == nullptr || intern == nullptr || flush == nullptr || sync == nullptr)
         return;
     display = open(nullptr);
     if (display == nullptr)
@@ -66,8 +67,11 @@ XInput::XInput()
 
 void XInput::flushAndSettle(int ms)
 {
-    flush(display);
+    // Once the server has handled the fake input, JUCE's connection has the events; then let
+    // JUCE handle them, however long that takes on a busy machine.
+    sync(display, 0);
     runFor(ms);
+    runUntilIdle();
 }
 
 void XInput::moveTo(juce::Point<int> p)
@@ -90,6 +94,16 @@ void XInput::click(int number)
 {
     button(number, true);
     button(number, false);
+}
+
+void XInput::doubleClick()
+{
+    if (!isAvailable())
+        return;
+    // Sent together, so that a busy machine cannot stretch them past the double-click time.
+    for (int down : {1, 0, 1, 0})
+        fakeButton(display, 1, down, 0);
+    flushAndSettle();
 }
 
 void XInput::wheelUp()
@@ -119,6 +133,22 @@ void runFor(int ms)
         if (!juce::dispatchNextMessageOnSystemQueue(true))
             juce::Thread::sleep(1);
     } while (juce::Time::getMillisecondCounter() < end);
+}
+
+void runUntilIdle()
+{
+    const auto limit = juce::Time::getMillisecondCounter() + 2000;
+    int idle = 0;
+    while (idle < 5 && juce::Time::getMillisecondCounter() < limit)
+    {
+        if (juce::dispatchNextMessageOnSystemQueue(true))
+            idle = 0;
+        else
+        {
+            ++idle;
+            juce::Thread::sleep(1);
+        }
+    }
 }
 
 EditorWindow::EditorWindow(int width, int height)

@@ -27,6 +27,7 @@ public:
     // Button 1 left, 3 right, 4 and 5 the wheel.
     void button(int number, bool down);
     void click(int number = 1);
+    void doubleClick();
     void wheelUp();
     void key(unsigned long keysym, bool down);
     void tapKey(unsigned long keysym);
@@ -41,10 +42,13 @@ private:
     int (*fakeKey)(void*, unsigned, int, unsigned long) = nullptr;
     unsigned char (*keysymToKeycode)(void*, unsigned long) = nullptr;
     int (*flush)(void*) = nullptr;
+    int (*sync)(void*, int) = nullptr;
 };
 
 // Runs the message loop for a while: timers fire and X events are handled.
 void runFor(int ms);
+// Runs the message loop until nothing has been waiting for a few milliseconds.
+void runUntilIdle();
 
 // A stand-in editor: a window with the editor's look-and-feel and colours, on the desktop at
 // a fixed place, with the pointer parked outside it.

@@ -117,6 +117,11 @@ juce::Component* FilmStripKnob::getValueBubble() const
     return popup.get();
 }
 
+juce::String FilmStripKnob::getValueBubbleText() const
+{
+    return popup != nullptr ? popup->text : juce::String();
+}
+
 void FilmStripKnob::showBubble()
 {
     if (ownedByEditor)
@@ -179,11 +184,20 @@ void FilmStripKnob::mouseDown(const juce::MouseEvent& e)
     juce::Slider::mouseDown(e);
 }
 
+void FilmStripKnob::mouseDoubleClick(const juce::MouseEvent& e)
+{
+    // Two quick clicks for the lock menu are no request to reset the value.
+    if (e.mods.isPopupMenu() && lockable)
+        return;
+    juce::Slider::mouseDoubleClick(e);
+}
+
 void FilmStripKnob::mouseDrag(const juce::MouseEvent& e)
 {
-    updateBubble();
     if (isEnabled())
         juce::Slider::mouseDrag(e);
+    // After the drag, so the bubble shows the value just set rather than the one before.
+    updateBubble();
 }
 
 void FilmStripKnob::mouseUp(const juce::MouseEvent& e)

@@ -24,6 +24,7 @@ public:
     void mouseExit(const juce::MouseEvent&) override;
     void mouseDown(const juce::MouseEvent&) override;
     void mouseDrag(const juce::MouseEvent&) override;
+    void mouseDoubleClick(const juce::MouseEvent&) override;
     void mouseUp(const juce::MouseEvent&) override;
     void mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void paint(juce::Graphics&) override;
@@ -40,6 +41,8 @@ public:
     int frameIndexFor(double value) const;
     // The value bubble if it is shown, else nullptr.
     juce::Component* getValueBubble() const;
+    // The text the bubble shows; empty without a bubble.
+    juce::String getValueBubbleText() const;
 
     // Parent of the value bubble; without one the bubble becomes a desktop window.
     juce::Component* editor = nullptr;
