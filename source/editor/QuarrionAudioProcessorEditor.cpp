@@ -82,6 +82,8 @@ QuarrionAudioProcessorEditor::QuarrionAudioProcessorEditor(QuarrionAudioProcesso
     logoMenu.setColour(juce::ComboBox::textColourId, textColour);
     veltrano::weblinks::addLinkAndAboutItems(logoMenu);
     logoMenu.getRootMenu()->addSeparator();
+    logoMenu.addItem("Settings", settingsMenuId);
+    logoMenu.getRootMenu()->addSeparator();
     {
         juce::PopupMenu sizeMenu;
         sizeMenu.addItem(smallSizeId, "Small");
@@ -111,19 +113,26 @@ QuarrionAudioProcessorEditor::QuarrionAudioProcessorEditor(QuarrionAudioProcesso
     hqButton->buttonLookAndFeel.setColour(juce::TextButton::textColourOnId, textColour);
     hqButton->buttonLookAndFeel.setColour(juce::TextButton::textColourOffId,
                                           textColour.withAlpha((juce::uint8)0x80));
-    addChildComponent(*prevButton);
-    addChildComponent(*nextButton);
-    for (auto* b :
-         {saveButton.get(), delButton.get(), randButton.get(), resetButton.get(), hqButton.get()})
+    for (auto* b : {prevButton.get(), nextButton.get(), saveButton.get(), delButton.get(),
+                    randButton.get(), resetButton.get(), hqButton.get()})
         addAndMakeVisible(*b);
 
-    addAndMakeVisible(presetNameDisplay);
-    presetNameDisplay.setInterceptsMouseClicks(false, false);
-    presetNameDisplay.setEditable(false);
-    presetNameDisplay.setJustificationType(juce::Justification::centred);
-    presetNameDisplay.setColour(juce::Label::textColourId, textColour);
-    presetNameDisplay.setLookAndFeel(editorLookAndFeel.get());
-    showPresetName();
+    // The preset menu lists the preset folder and shows the instance's preset without loading
+    // it; the store updates it after a save, delete or reset while this editor is open.
+    addAndMakeVisible(presetMenu);
+    presetMenu.addListener(this);
+    presetMenu.setEditableText(false);
+    presetMenu.setJustificationType(juce::Justification::centred);
+    presetMenu.setLookAndFeel(editorLookAndFeel.get());
+    for (auto id : {juce::ComboBox::backgroundColourId, juce::ComboBox::outlineColourId,
+                    juce::ComboBox::buttonColourId})
+        presetMenu.setColour(id, transparent);
+    presetMenu.setColour(juce::ComboBox::arrowColourId, juce::Colour(0xffececec));
+    presetMenu.setColour(juce::ComboBox::textColourId, textColour);
+    presetMenu.setTextWhenNothingSelected("Default");
+    presetMenu.refreshList(processor.settings.presetsPath);
+    processor.presetStore.setMenu(&presetMenu);
+    presetMenu.selectOnOpen(processor.presetStore, state.presetName, state.presetModified.load());
 
     addAndMakeVisible(pluginVersionLabel);
     pluginVersionLabel.setText(juce::String("v") + JucePlugin_VersionString,
@@ -276,7 +285,8 @@ QuarrionAudioProcessorEditor::~QuarrionAudioProcessorEditor()
 {
     stopTimer();
     setLookAndFeel(nullptr);
-    // The preset menu, once it exists, detaches from the preset store here.
+    // Dialogs still open update no menu once this editor is gone.
+    processor.presetStore.setMenu(nullptr);
 }
 
 //==============================================================================
@@ -314,8 +324,8 @@ void QuarrionAudioProcessorEditor::resized()
 
     // The preset bar hangs off the preset menu: square buttons of its height, HQ, random and
     // reset to its left, previous just left of it, next, save and delete to its right.
-    place(presetNameDisplay, w * 0.5f - 225 * sx * 0.5f, 6 * sy, 225 * sx, 27 * sy);
-    const auto menu = presetNameDisplay.getBounds();
+    place(presetMenu, w * 0.5f - 225 * sx * 0.5f, 6 * sy, 225 * sx, 27 * sy);
+    const auto menu = presetMenu.getBounds();
     const int side = menu.getHeight();
     const juce::Font icons(iconFont()), bold(textFontBold());
     prevButton->setFont(icons.withHeight(18 * sy));
@@ -404,7 +414,6 @@ void QuarrionAudioProcessorEditor::timerCallback()
     if (newsfeedIcon->takeNewsFrom(processor.newsfeed, newsApplied, newsReadWritten))
         repaint();
     mirrorParameters();
-    showPresetName();
 }
 
 void QuarrionAudioProcessorEditor::handOverLocks()
@@ -467,13 +476,6 @@ void QuarrionAudioProcessorEditor::mirrorParameters()
     caption(mixLabel, *mixKnob, "MIX");
 }
 
-void QuarrionAudioProcessorEditor::showPresetName()
-{
-    const auto name = state.presetName.isNotEmpty() ? state.presetName : juce::String("Default");
-    presetNameDisplay.setText(name + (state.presetModified.load() ? "*" : ""),
-                              juce::dontSendNotification);
-}
-
 //==============================================================================
 RK_NewFloatParameter* QuarrionAudioProcessorEditor::parameterFor(juce::Slider* slider) const
 {
@@ -496,7 +498,7 @@ RK_ColorKnob* QuarrionAudioProcessorEditor::asColourKnob(juce::Slider* slider) c
 void QuarrionAudioProcessorEditor::markPresetModified()
 {
     state.presetModified.store(true);
-    showPresetName();
+    presetMenu.setModified(true);
 }
 
 void QuarrionAudioProcessorEditor::writeWithGesture(int parameterIndex, float normalisedValue)
@@ -546,6 +548,8 @@ void QuarrionAudioProcessorEditor::comboBoxChanged(juce::ComboBox* box)
         // Slots of the about panel (4), the settings window (5) and the web links.
         if (logoMenu.getSelectedId() == veltrano::weblinks::aboutId)
             aboutPanel.setVisible(true);
+        if (logoMenu.getSelectedId() == settingsMenuId)
+            settingsWindow.open();
         veltrano::weblinks::openLink(logoMenu.getSelectedId());
         // Back to showing no selection; the second call this causes has id 0 and does nothing.
         logoMenu.setSelectedId(0, juce::sendNotificationAsync);
@@ -560,7 +564,10 @@ void QuarrionAudioProcessorEditor::comboBoxChanged(juce::ComboBox* box)
         processor.setCircuitTypeIndex((float)(id - 1));
         circuit.endChangeGesture();
     }
-    // Slot of the preset menu.
+    else if (box == &presetMenu)
+    {
+        presetMenu.selectionChanged(processor.presetStore);
+    }
 }
 
 void QuarrionAudioProcessorEditor::chooseSize(int menuId)
@@ -584,7 +591,11 @@ void QuarrionAudioProcessorEditor::chooseSize(int menuId)
 
 void QuarrionAudioProcessorEditor::buttonClicked(juce::Button* button)
 {
-    if (button == saveButton.get())
+    if (button == prevButton.get())
+        presetMenu.selectPrevious();
+    else if (button == nextButton.get())
+        presetMenu.selectNext();
+    else if (button == saveButton.get())
         processor.presetStore.savePresetAs();
     else if (button == delButton.get())
         processor.presetStore.deleteCurrentPreset();
@@ -600,5 +611,4 @@ void QuarrionAudioProcessorEditor::buttonClicked(juce::Button* button)
                          processor.parameter(powerIndex).getValue() == 0.0f ? 1.0f : 0.0f);
     else if (button == hqButton.get())
         writeWithGesture(hqIndex, hqButton->getToggleState() ? 1.0f : 0.0f);
-    // Previous and next walk the preset menu, which arrives with its own work.
 }

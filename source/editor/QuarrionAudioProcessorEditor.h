@@ -1,6 +1,7 @@
 #pragma once
 
 #include "about/RK_NewAboutComponent.h"
+#include "editor/RK_PresetMenu.h"
 #include "editor/lookandfeel/pluginLookAndFeel.h"
 #include "editor/widgets/FilmStripKnob.h"
 #include "editor/widgets/RK_Animation.h"
@@ -13,6 +14,7 @@
 #include "editor/widgets/RK_TextButton.h"
 #include "newsfeed/RK_NewsFeedComponent.h"
 #include "processor/QuarrionAudioProcessor.h"
+#include "settings/RK_SettingsWindow.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -47,6 +49,8 @@ public:
         defaultSizeId = 204,
         bigSizeId = 205
     };
+    // Id of the logo menu's "Settings" item.
+    static constexpr int settingsMenuId = 5;
 
     static constexpr int baseWidth = 700, baseHeight = 600;
     static constexpr int smallWidth = 466, smallHeight = 400;
@@ -66,7 +70,6 @@ private:
     void writeWithGesture(int parameterIndex, float normalisedValue);
     void handOverLocks();
     void mirrorParameters();
-    void showPresetName();
     void chooseSize(int menuId);
 
     juce::Image backgroundImage;
@@ -78,16 +81,15 @@ private:
     // The about panel and the settings window take their places here (first in z-order, the
     // about panel brought to the front further down).
     veltrano::RK_NewAboutComponent aboutPanel;
+    veltrano::RK_SettingsWindow settingsWindow{*this, processor.settings};
 
     veltrano::RK_ComboBox logoMenu{"logoMenu"};
 
-    // The preset bar. Previous and next stay hidden until the preset menu exists to walk.
+    // The preset bar.
     std::unique_ptr<veltrano::RK_TextButton> prevButton, nextButton, saveButton, delButton,
         randButton, resetButton, hqButton;
 
-    // In the preset menu's place until the menu arrives: the current preset's name, which
-    // accepts no clicks.
-    juce::Label presetNameDisplay{"presetMenu"};
+    veltrano::RK_PresetMenu presetMenu{"presetMenu"};
 
     juce::Label pluginVersionLabel{"pluginVersion"};
 

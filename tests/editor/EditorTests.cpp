@@ -243,34 +243,23 @@ INSTANTIATE_TEST_SUITE_P(
                std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
     });
 
-TEST_F(EditorWindow, ShowsOnlyWhatWorksBeforeThePresetMenuArrives)
+TEST_F(EditorWindow, PresetBarAndLogoMenuAreComplete)
 {
-    processor->presetName = "Crunch";
     open();
 
-    // The preset name sits in the menu's place, takes no clicks and shows the modified mark.
-    auto& name = child<juce::Label>("presetMenu");
-    EXPECT_EQ(name.getText(), "Crunch");
-    bool clicks = true, childClicks = true;
-    name.getInterceptsMouseClicks(clicks, childClicks);
-    EXPECT_FALSE(clicks);
-    processor->presetModified = true;
-    pumpMessages(120);
-    EXPECT_EQ(name.getText(), "Crunch*");
-
-    // Previous and next have no menu to walk yet.
-    EXPECT_FALSE(child<juce::Component>("prevButton").isVisible());
-    EXPECT_FALSE(child<juce::Component>("nextButton").isVisible());
-    for (auto* visible : {"saveButton", "delButton", "randButton", "resetButton", "hqButton"})
+    // Without presets the preset menu shows its empty text; every button of the bar is there.
+    EXPECT_EQ(child<juce::ComboBox>("presetMenu").getText(), "");
+    for (auto* visible : {"prevButton", "nextButton", "saveButton", "delButton", "randButton",
+                          "resetButton", "hqButton"})
         EXPECT_TRUE(child<juce::Component>(visible).isVisible()) << visible;
 
-    // The logo menu holds the web links, "About" and the size choices.
+    // The logo menu holds the web links, "About", "Settings" and the size choices.
     auto& logo = child<juce::ComboBox>("logoMenu");
     juce::Array<int> ids;
     for (juce::PopupMenu::MenuItemIterator it(*logo.getRootMenu(), true); it.next();)
         if (it.getItem().itemID != 0)
             ids.add(it.getItem().itemID);
-    EXPECT_EQ(ids, juce::Array<int>({1, 2, 100, 101, 102, 103, 4, 203, 204, 205}));
+    EXPECT_EQ(ids, juce::Array<int>({1, 2, 100, 101, 102, 103, 4, 5, 203, 204, 205}));
 }
 
 //==============================================================================
@@ -358,7 +347,7 @@ TEST_F(EditorWindow, KnobDragWritesInsideAGestureAndMarksThePresetModified)
     EXPECT_EQ(host.ends[gainIndex], 1);
     EXPECT_GE(host.changes[gainIndex], 1);
     EXPECT_TRUE(processor->presetModified.load());
-    EXPECT_TRUE(child<juce::Label>("presetMenu").getText().endsWith("*"));
+    EXPECT_TRUE(child<juce::ComboBox>("presetMenu").getText().endsWith("*"));
     processor->removeListener(&host);
 }
 
