@@ -210,6 +210,52 @@ TEST_F(Widgets, ScaledImageIsResampledOnlyWhenImageOrScaleChange)
     EXPECT_EQ(paintOf(image).getPixelAt(191, 250).getAlpha(), 0);
 }
 
+// The footswitch draws as JUCE's image button does, the down image while toggled on, and each
+// state is scaled once per size.
+TEST_F(Widgets, FootswitchPicturesAreJucesAndScaledOncePerSize)
+{
+    const auto up = loadImage(resources::footswitchUp());
+    const auto down = loadImage(resources::footswitchDown());
+    RK_ImageButton footswitch;
+    juce::ImageButton plain;
+    for (juce::ImageButton* b : {(juce::ImageButton*)&footswitch, &plain})
+    {
+        b->setImages(true, true, true, up, 1.0f, {}, {}, 1.0f, {}, down, 1.0f, {}, 0.0f);
+        b->setSize(56, 50);
+    }
+
+    auto maxDifference = [](const juce::Image& a, const juce::Image& b)
+    {
+        int worst = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+            {
+                const auto p = a.getPixelAt(x, y), q = b.getPixelAt(x, y);
+                worst = juce::jmax(worst, std::abs(p.getRed() - q.getRed()),
+                                   std::abs(p.getGreen() - q.getGreen()),
+                                   std::abs(p.getAlpha() - q.getAlpha()));
+            }
+        return worst;
+    };
+
+    const auto upPicture = paintOf(footswitch);
+    EXPECT_LE(maxDifference(upPicture, paintOf(plain)), 1);
+    for (auto* b : {(juce::Button*)&footswitch, (juce::Button*)&plain})
+        b->setToggleState(true, juce::dontSendNotification);
+    const auto downPicture = paintOf(footswitch);
+    EXPECT_LE(maxDifference(downPicture, paintOf(plain)), 1);
+    EXPECT_GT(maxDifference(upPicture, downPicture), 40) << "up and down look alike";
+
+    paintOf(footswitch);
+    footswitch.setToggleState(false, juce::dontSendNotification);
+    paintOf(footswitch);
+    EXPECT_EQ(footswitch.getTimesRendered(), 2);
+    footswitch.setSize(75, 67);
+    paintOf(footswitch);
+    paintOf(footswitch);
+    EXPECT_EQ(footswitch.getTimesRendered(), 3);
+}
+
 TEST_F(Widgets, ColourKnobDotGrowsWithTheValue)
 {
     RK_ColorKnob knob(discColour, textColour, parameter(mixIndex));

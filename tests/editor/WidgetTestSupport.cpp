@@ -108,7 +108,12 @@ void XInput::doubleClick()
 
 void XInput::wheelUp()
 {
-    click(4);
+    if (!isAvailable())
+        return;
+    // One wheel step is a press and release of button 4, sent together.
+    fakeButton(display, 4, 1, 0);
+    fakeButton(display, 4, 0, 0);
+    flushAndSettle(5);
 }
 
 void XInput::key(unsigned long keysym, bool down)

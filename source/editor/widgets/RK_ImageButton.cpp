@@ -20,6 +20,51 @@ RK_ImageButton::~RK_ImageButton()
     helpBubble.reset();
 }
 
+void RK_ImageButton::paintButton(juce::Graphics& g, bool over, bool down)
+{
+    const auto density = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int w = juce::roundToInt((float)getWidth() * density);
+    const int h = juce::roundToInt((float)getHeight() * density);
+    if (w <= 0 || h <= 0)
+        return;
+
+    const auto source = (isDown() || getToggleState()) ? getDownImage()
+                        : isOver()                     ? getOverImage()
+                                                       : getNormalImage();
+    const bool toggled = getToggleState(), enabled = isEnabled();
+    auto matches = [&](const Picture& p)
+    {
+        return p.source == source && p.width == w && p.height == h && p.over == over &&
+               p.down == down && p.toggled == toggled && p.enabled == enabled;
+    };
+    auto found = std::find_if(pictures.begin(), pictures.end(), matches);
+
+    if (found == pictures.end())
+    {
+        // Another size or other images: the old pictures will not be drawn again.
+        if (!pictures.empty() &&
+            (pictures.front().width != w || pictures.front().height != h || pictures.size() >= 8))
+            pictures.clear();
+        Picture p{source,  juce::Image(juce::Image::ARGB, w, h, true, juce::SoftwareImageType()),
+                  w,       h,
+                  over,    down,
+                  toggled, enabled};
+        {
+            juce::Graphics pg(p.picture);
+            pg.addTransform(juce::AffineTransform::scale(density));
+            juce::ImageButton::paintButton(pg, over, down);
+        }
+        ++timesRendered;
+        pictures.push_back(std::move(p));
+        found = std::prev(pictures.end());
+    }
+
+    if (density == 1.0f)
+        g.drawImageAt(found->picture, 0, 0);
+    else
+        g.drawImageTransformed(found->picture, juce::AffineTransform::scale(1.0f / density));
+}
+
 juce::Component* RK_ImageButton::getHelpBubble() const
 {
     return helpBubble.get();

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <vector>
 
 namespace veltrano
 {
@@ -24,8 +25,16 @@ public:
     bool keyPressed(const juce::KeyPress&, juce::Component* originatingComponent) override;
     void timerCallback() override;
 
+    // JUCE's drawing, kept per size and state: the images are rescaled only when the size, the
+    // images or the state drawn change.
+    void paintButton(juce::Graphics&, bool shouldDrawButtonAsHighlighted,
+                     bool shouldDrawButtonAsDown) override;
+
     // The help bubble if it is shown, else nullptr.
     juce::Component* getHelpBubble() const;
+
+    // How many pictures of the button have been drawn from its images: for checking the cache.
+    int getTimesRendered() const { return timesRendered; }
 
     bool ignoreDrag = false, lockable = false, locked = false, unlockAllRequest = false,
          helpEnabled = false;
@@ -39,6 +48,15 @@ private:
     void deleteHelpBubble();
 
     std::unique_ptr<buttonPopupDisplayComponent> helpBubble;
+
+    struct Picture
+    {
+        juce::Image source, picture;
+        int width = 0, height = 0;
+        bool over = false, down = false, toggled = false, enabled = true;
+    };
+    std::vector<Picture> pictures;
+    int timesRendered = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(RK_ImageButton)
 };
