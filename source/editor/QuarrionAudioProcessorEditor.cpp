@@ -54,8 +54,6 @@ QuarrionAudioProcessorEditor::QuarrionAudioProcessorEditor(QuarrionAudioProcesso
 {
     randomGenerator.setSeedRandomly();
 
-    // Slot of the about panel and the settings window (built here, before everything else).
-
     editorLookAndFeel = std::make_unique<pluginLookAndFeel>(this);
     const auto panelAlpha = panelColour.withAlpha((juce::uint8)0xd9);
     const auto textAlpha = textColour.withAlpha((juce::uint8)0xd9);
@@ -141,7 +139,7 @@ QuarrionAudioProcessorEditor::QuarrionAudioProcessorEditor(QuarrionAudioProcesso
     pluginVersionLabel.setLookAndFeel(editorLookAndFeel.get());
     pluginVersionLabel.setColour(juce::Label::textColourId, textColour);
 
-    // Slot of the news icon.
+    // The news icon, shown while the instance has the newsfeed switched on.
     newsfeedIcon = std::make_unique<veltrano::RK_NewsFeedComponent>();
     newsfeedIcon->setName("newsfeedIcon");
     newsfeedIcon->glyphColour = textColour;
@@ -255,7 +253,7 @@ QuarrionAudioProcessorEditor::QuarrionAudioProcessorEditor(QuarrionAudioProcesso
     for (auto* button : imageButtons)
         button->locked = state.lockFlags[(size_t)button->parameterIndex].load() != 0;
 
-    // Slot of the about panel: added here, in front of the pedal, and hidden.
+    // The about panel covers the pedal when it opens; hidden until then.
     aboutPanel.setName("aboutPanel");
     addChildComponent(aboutPanel);
 
@@ -315,7 +313,7 @@ void QuarrionAudioProcessorEditor::resized()
     const float sy = scaleY = (float)getHeight() / (float)baseHeight;
     const float w = (float)getWidth(), h = (float)getHeight();
 
-    // Slot of the about panel: the whole window.
+    // The about panel: the whole window.
     aboutPanel.setBounds(getLocalBounds());
 
     editorLookAndFeel->scale = sy;
@@ -344,7 +342,7 @@ void QuarrionAudioProcessorEditor::resized()
     hqButton->setBounds(randButton->getX() - randButton->getWidth(), (int)((float)menu.getY() - sy),
                         side, side);
 
-    // Slot of the news icon: (del.right - 10 sx, 0, 40 sx, 40 sy).
+    // The news icon just right of delete.
     if (state.newsfeedEnabled.load())
     {
         newsfeedIcon->scaleX = sx;
@@ -410,7 +408,6 @@ void QuarrionAudioProcessorEditor::resized()
 void QuarrionAudioProcessorEditor::timerCallback()
 {
     handOverLocks();
-    // Slot of the newsfeed hand-over.
     if (newsfeedIcon->takeNewsFrom(processor.newsfeed, newsApplied, newsReadWritten))
         repaint();
     mirrorParameters();
@@ -545,7 +542,6 @@ void QuarrionAudioProcessorEditor::comboBoxChanged(juce::ComboBox* box)
     if (box == &logoMenu)
     {
         chooseSize(logoMenu.getSelectedId());
-        // Slots of the about panel (4), the settings window (5) and the web links.
         if (logoMenu.getSelectedId() == veltrano::weblinks::aboutId)
             aboutPanel.setVisible(true);
         if (logoMenu.getSelectedId() == settingsMenuId)
