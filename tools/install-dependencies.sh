@@ -12,6 +12,8 @@ packages=(
     lv2-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
+    # the editor host test drives the pointer through the XTest extension
+    libxtst6
     # tools/fuzz.sh: clang with libFuzzer and the sanitizer runtimes
     clang-14 libclang-rt-14-dev
 )
