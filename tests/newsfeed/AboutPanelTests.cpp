@@ -3,14 +3,13 @@
 
 #include "about/RK_NewAboutComponent.h"
 #include "about/WebLinks.h"
-#include "editor/WidgetTestSupport.h"
+#include "newsfeed/NewsWindowSupport.h"
 #include "newsfeed/NewsfeedParser.h"
+#include "newsfeed/NewsfeedTestSupport.h"
 
 #include <gtest/gtest.h>
 
 using namespace veltrano;
-using veltrano::test::runFor;
-using veltrano::test::XInput;
 
 namespace
 {
@@ -29,11 +28,11 @@ protected:
         window.addAndMakeVisible(editorButton);
         window.addAndMakeVisible(panel);
         panel.setBounds(window.getLocalBounds());
-        runFor(100);
+        veltrano::test::runMessagesFor(100);
     }
 
     juce::ScopedJuceInitialiser_GUI gui;
-    veltrano::test::EditorWindow window{466, 400};
+    veltrano::test::NewsTestWindow window{466, 400};
     juce::TextButton editorButton{"editor control"};
     RK_NewAboutComponent panel;
     int editorClicks = 0;
@@ -66,46 +65,31 @@ TEST_F(AboutWindow, BoxIsCentredAtItsFixedSizeWithItsContent)
     EXPECT_EQ(panel.aboutGui.getBounds(), juce::Rectangle<int>(208, 130, 285, 340));
     window.setSize(466, 400);
     panel.setBounds(window.getLocalBounds());
-    runFor(100);
+    veltrano::test::runMessagesFor(100);
 
-    veltrano::test::expectMatchesReference(window.createComponentSnapshot(window.getLocalBounds()),
-                                           "about-panel-466x400");
+    veltrano::test::expectMatchesReference(window.snapshot(), "about-panel-466x400");
 }
 
 TEST_F(AboutWindow, VeilTakesTheClicksUntilTheCloseButtonHidesIt)
 {
-    auto& input = XInput::get();
-    if (!input.isAvailable())
-        GTEST_SKIP() << "no X test extension";
-
     // Without the panel the click reaches the control.
     panel.setVisible(false);
-    input.moveTo(window.screenPointOf(editorButton));
-    input.click();
-    runFor(100);
+    window.clickOn(editorButton);
     ASSERT_EQ(editorClicks, 1);
 
     panel.setVisible(true);
-    runFor(50);
-    input.click();
-    runFor(100);
+    window.clickOn(editorButton);
     EXPECT_EQ(editorClicks, 1);
     EXPECT_TRUE(panel.isVisible());
 
     // A click inside the box does not close it either.
-    input.moveTo(window.screenPointOf(panel.aboutGui.contentBox));
-    input.click();
-    runFor(100);
+    window.clickOn(panel.aboutGui.contentBox);
     EXPECT_TRUE(panel.isVisible());
 
-    input.moveTo(window.screenPointOf(panel.aboutGui.closeButton));
-    input.click();
-    runFor(100);
+    window.clickOn(panel.aboutGui.closeButton);
     EXPECT_FALSE(panel.isVisible());
 
-    input.moveTo(window.screenPointOf(editorButton));
-    input.click();
-    runFor(100);
+    window.clickOn(editorButton);
     EXPECT_EQ(editorClicks, 2);
 }
 

@@ -1,7 +1,7 @@
 // The bell with its badge and its list, drawn and driven in real windows (Xvfb), and its
 // hand-over with the processor's news: the list counts as seen two seconds after it opened.
 
-#include "editor/WidgetTestSupport.h"
+#include "newsfeed/NewsWindowSupport.h"
 #include "newsfeed/NewsfeedParser.h"
 #include "newsfeed/NewsfeedTestSupport.h"
 #include "newsfeed/RK_NewsFeedComponent.h"
@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 using namespace veltrano;
-using veltrano::test::runFor;
 
 namespace
 {
@@ -167,7 +166,7 @@ protected:
     {
         bell.setBounds(130, 0, 40, 40);
         window.addAndMakeVisible(bell);
-        runFor(50);
+        veltrano::test::runMessagesFor(50);
     }
     ~NewsWindow() override { juce::PopupMenu::dismissAllActiveMenus(); }
 
@@ -184,7 +183,7 @@ protected:
     }
 
     juce::ScopedJuceInitialiser_GUI gui;
-    veltrano::test::EditorWindow window{300, 320};
+    veltrano::test::NewsTestWindow window{300, 320};
     RK_NewsFeedComponent bell;
     RK_NewsfeedProcessor news;
     veltrano::test::TemporaryFolder temporary;
@@ -199,24 +198,20 @@ TEST_F(NewsWindow, OpenListLooksAsItShould)
     bell.newsItems = three.items;
     bell.readStates = three.states;
     bell.badge.count = 1;
-    // Opened by a real click, as a user does: a menu of a window without focus closes itself.
-    auto& input = veltrano::test::XInput::get();
-    if (!input.isAvailable())
-        GTEST_SKIP() << "no X test extension";
-    input.moveTo(window.screenPointOf(bell));
-    input.click();
-    input.moveTo({1270, 1010});
-    runFor(300);
+    // A click on the bell opens the list inside the window, below the bell. It is drawn at
+    // once: a window without the keyboard focus closes its menus on the next timer tick.
+    window.clickOn(bell);
+    juce::Component* opened = nullptr;
+    for (auto* child : window.getChildren())
+        if (child != &bell)
+            opened = child;
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(opened->isVisible());
+    EXPECT_GE(opened->getY(), bell.getBottom() - 1);
+    EXPECT_TRUE(window.getLocalBounds().contains(opened->getBounds()));
+    EXPECT_EQ(bell.interactionState, 1);
 
-    const auto opened = veltrano::test::newChildren(window, {&bell});
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_TRUE(opened[0]->isVisible());
-    // Below the bell, inside the window.
-    EXPECT_GE(opened[0]->getY(), bell.getBottom() - 1);
-    EXPECT_TRUE(window.getLocalBounds().contains(opened[0]->getBounds()));
-
-    veltrano::test::expectMatchesReference(window.createComponentSnapshot(window.getLocalBounds()),
-                                           "news-list-open");
+    veltrano::test::expectMatchesReference(window.snapshot(), "news-list-open");
 }
 
 TEST_F(NewsWindow, ListCountsAsSeenTwoSecondsAfterOpeningAndTheNewsAreRecordedRead)
@@ -228,24 +223,25 @@ TEST_F(NewsWindow, ListCountsAsSeenTwoSecondsAfterOpeningAndTheNewsAreRecordedRe
     EXPECT_TRUE(newsApplied);
 
     // Opened and closed at once: it still counts.
+    const auto opened = juce::Time::getMillisecondCounter();
     bell.showNewsMenu();
-    runFor(50);
+    veltrano::test::runMessagesFor(50);
     juce::PopupMenu::dismissAllActiveMenus();
 
+    // The editor's 50 ms ticks until shortly before the two seconds (JUCE's timers may fire up
+    // to 100 ms early): nothing is seen or written yet.
     const auto cache = juce::File(news.cacheFile);
-    const auto tick = [&]
+    while (juce::Time::getMillisecondCounter() - opened < 1700)
     {
-        runFor(50);
-        return bell.takeNewsFrom(news, newsApplied, newsReadWritten);
-    };
-    const auto opened = juce::Time::getMillisecondCounter();
-    while (juce::Time::getMillisecondCounter() - opened < 1800)
-        EXPECT_FALSE(tick());
+        veltrano::test::runMessagesFor(50);
+        EXPECT_FALSE(bell.takeNewsFrom(news, newsApplied, newsReadWritten));
+    }
     EXPECT_FALSE(bell.menuSeen);
     EXPECT_EQ(bell.badge.count, 2);
     EXPECT_FALSE(cache.exists());
 
     ASSERT_TRUE(veltrano::test::runMessagesUntil([&] { return bell.menuSeen; }, 1000));
+    EXPECT_GE(juce::Time::getMillisecondCounter() - opened, 1850u);
     EXPECT_TRUE(bell.takeNewsFrom(news, newsApplied, newsReadWritten));
     EXPECT_EQ(bell.badge.count, 0);
     EXPECT_EQ(news.unreadCount, 0);
@@ -273,7 +269,7 @@ TEST_F(NewsWindow, ListCountsAsSeenTwoSecondsAfterOpeningAndTheNewsAreRecordedRe
 TEST_F(NewsWindow, ListOpenedBeforeTheNewsArrivedLeavesThemUnread)
 {
     bell.showNewsMenu();
-    runFor(50);
+    veltrano::test::runMessagesFor(50);
     juce::PopupMenu::dismissAllActiveMenus();
     ASSERT_TRUE(veltrano::test::runMessagesUntil([&] { return bell.menuSeen; }, 3000));
     bell.takeNewsFrom(news, newsApplied, newsReadWritten);
@@ -281,7 +277,7 @@ TEST_F(NewsWindow, ListOpenedBeforeTheNewsArrivedLeavesThemUnread)
 
     newsArrive();
     bell.takeNewsFrom(news, newsApplied, newsReadWritten);
-    runFor(100);
+    veltrano::test::runMessagesFor(100);
     bell.takeNewsFrom(news, newsApplied, newsReadWritten);
     EXPECT_EQ(bell.badge.count, 2);
     EXPECT_EQ(news.unreadCount, 2);
