@@ -75,6 +75,7 @@ TEST_F(Interaction, HoverShowsTheValueBubbleAfterHalfASecondUntilThePointerLeave
 
     // Leaving before half a second: no bubble, then or later.
     input.moveTo(window.screenPointOf(*knob));
+    ASSERT_TRUE(knob->isMouseOver());
     runFor(250);
     EXPECT_EQ(knob->getValueBubble(), nullptr);
     input.moveTo(outside());
@@ -450,6 +451,7 @@ TEST_F(Interaction, TextButtonTintsOnlyWhenPressedOrAfterAClick)
     };
 
     input.moveTo(window.screenPointOf(hq));
+    ASSERT_TRUE(hq.isMouseOver());
     runFor(600);
     EXPECT_EQ(tint(), 0) << "entering alone";
     input.button(1, true);
@@ -583,6 +585,74 @@ TEST_F(Interaction, PointerActivityDoesNotRepaint)
     EXPECT_GE(knob.paints, 1);
     EXPECT_GE(small.paints, 1);
     EXPECT_GE(led.paints, 1);
+}
+
+} // namespace
+
+namespace
+{
+
+// The help bubbles are switched off in this program; switched on, they show after half a second
+// of hovering, above the image button and below the others, until the pointer leaves.
+TEST_F(Interaction, HelpBubblesShowOnlyWhenEnabled)
+{
+    struct Widget
+    {
+        const char* name;
+        std::unique_ptr<juce::Component> component;
+        std::function<juce::Component*()> bubble;
+        bool above;
+    };
+    auto image = std::make_unique<RK_ImageButton>();
+    auto text = std::make_unique<RK_TextButton>(juce::Colours::white, juce::Colours::white);
+    auto box = std::make_unique<RK_ComboBox>("circuitMenu");
+    auto* imagePtr = image.get();
+    auto* textPtr = text.get();
+    auto* boxPtr = box.get();
+    std::vector<Widget> widgets;
+    widgets.push_back(
+        {"image button", std::move(image), [=] { return imagePtr->getHelpBubble(); }, true});
+    widgets.push_back(
+        {"text button", std::move(text), [=] { return textPtr->getHelpBubble(); }, false});
+    widgets.push_back(
+        {"combo box", std::move(box), [=] { return boxPtr->getHelpBubble(); }, false});
+
+    for (auto& w : widgets)
+    {
+        SCOPED_TRACE(w.name);
+        w.component->setBounds(300, 300, 60, 30);
+        window.addAndMakeVisible(*w.component);
+
+        input.moveTo(window.screenPointOf(*w.component));
+        ASSERT_TRUE(w.component->isMouseOver(true));
+        runFor(700);
+        EXPECT_EQ(w.bubble(), nullptr) << "off by default";
+        input.moveTo(outside());
+
+        imagePtr->helpEnabled = textPtr->helpEnabled = boxPtr->helpEnabled = true;
+        imagePtr->helpText = textPtr->helpText = boxPtr->helpText = "Help";
+        input.moveTo(window.screenPointOf(*w.component));
+        runFor(250);
+        EXPECT_EQ(w.bubble(), nullptr);
+        runFor(550);
+        auto* bubble = w.bubble();
+        ASSERT_NE(bubble, nullptr);
+        EXPECT_EQ(bubble->getParentComponent(), &window);
+        if (w.above)
+        {
+            EXPECT_LT(bubble->getBounds().getCentreY(), w.component->getY());
+        }
+        else
+        {
+            EXPECT_GT(bubble->getBounds().getCentreY(), w.component->getBottom());
+        }
+        input.moveTo(outside());
+        EXPECT_EQ(w.bubble(), nullptr);
+
+        imagePtr->helpEnabled = textPtr->helpEnabled = boxPtr->helpEnabled = false;
+        window.removeChildComponent(w.component.get());
+        runFor(450);
+    }
 }
 
 } // namespace
