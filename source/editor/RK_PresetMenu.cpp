@@ -191,6 +191,8 @@ void RK_PresetMenu::takeList(const PresetList& list)
 //==============================================================================
 juce::String RK_PresetMenu::currentName() const
 {
+    if (currentIndex == unlistedIndex)
+        return unlistedName;
     return PresetSelection::entryAt(presetNames, currentIndex);
 }
 
@@ -212,6 +214,15 @@ void RK_PresetMenu::setModified(bool modified)
 void RK_PresetMenu::selectIndex(int index)
 {
     currentIndex = index;
+    unlistedName.clear();
+    isModified = false;
+    showText(currentName(), true);
+}
+
+void RK_PresetMenu::selectUnlisted(const juce::String& name)
+{
+    currentIndex = unlistedIndex;
+    unlistedName = name;
     isModified = false;
     showText(currentName(), true);
 }
@@ -234,12 +245,21 @@ void RK_PresetMenu::selectOnOpen(PresetStore& store, const juce::String& presetN
     const auto name = presetName.isEmpty() && store.lastPresetIndex == 0.0f
                           ? juce::String(PresetStore::initPresetName)
                           : presetName;
-    int index = presetNames.indexOf(name);
+    const int index = presetNames.indexOf(name);
     if (index < 0)
-        index = 1;
-
-    store.lastPresetIndex = static_cast<float>(index);
-    currentIndex = index;
+    {
+        // Nothing in the list is this preset: show its name and select no entry, so that the
+        // sound playing stays and any entry can be chosen.
+        store.lastPresetIndex = static_cast<float>(unlistedIndex);
+        currentIndex = unlistedIndex;
+        unlistedName = presetName; // never the "00 - INIT" looked for in its place
+    }
+    else
+    {
+        store.lastPresetIndex = static_cast<float>(index);
+        currentIndex = index;
+        unlistedName.clear();
+    }
     setModified(presetModified);
 }
 

@@ -39,6 +39,7 @@ public:
     void refreshList(const juce::String& folder) override;
     void setModified(bool modified) override;
     void selectIndex(int index) override;
+    void selectUnlisted(const juce::String& name) override;
 
     // Closes the popup state (so the combo opens again) and selects the chosen preset.
     static void presetMenuFinishedCallback(int result, RK_PresetMenu* menu);
@@ -49,7 +50,7 @@ public:
 
     // When an editor opens, after refreshList: shows the instance's preset without loading it.
     // An instance that never loaded a preset through the menu shows "00 - INIT"; a name not in
-    // the list selects index 1.
+    // the list is shown as it is, with no entry selected.
     void selectOnOpen(PresetStore& store, const juce::String& presetName, bool presetModified);
 
     // The editor's change notification: loads the selected preset unless it is the one loaded
@@ -84,6 +85,8 @@ public:
     juce::StringArray presetPaths;
     juce::StringArray presetNames;
     bool isModified = false;
+    // The name shown while no entry is selected (unlistedIndex).
+    juce::String unlistedName;
 
 private:
     class ScanThread;

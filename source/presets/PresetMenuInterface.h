@@ -23,6 +23,12 @@ public:
     // Makes index the selected entry and shows its name (empty outside the list) with an
     // asynchronous change notification, which then loads it through the menu.
     virtual void selectIndex(int index) = 0;
+    // Shows a preset that is not in the list (saved outside the preset folder) by its name,
+    // with no entry selected (index unlistedIndex), so nothing in the list is loaded for it
+    // and every entry can still be chosen.
+    virtual void selectUnlisted(const juce::String& name) = 0;
+
+    static constexpr int unlistedIndex = -1;
 };
 
 // The menu's index rules, shared by the preset actions and the editor's buttons.

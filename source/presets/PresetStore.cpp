@@ -121,8 +121,19 @@ void PresetStore::saveChosenFile(const juce::File& chosen)
     if (presetMenu != nullptr)
     {
         presetMenu->refreshList(settings.presetsPath);
-        presetMenu->selectIndex(PresetSelection::indexAfterSave(presetMenu->getPresetNames(),
-                                                                instance.editorState().presetName));
+        // Found by its path, so a preset of the same name elsewhere is never taken for it.
+        // A file outside the preset folder is not in the list: selecting an entry in its place
+        // would load that entry over the sound just saved.
+        const int index = presetMenu->getPresetPaths().indexOf(currentPresetFile);
+        if (index >= 0)
+        {
+            presetMenu->selectIndex(index);
+        }
+        else
+        {
+            lastPresetIndex = (float)PresetMenuInterface::unlistedIndex;
+            presetMenu->selectUnlisted(instance.editorState().presetName);
+        }
     }
 }
 
@@ -162,10 +173,12 @@ void PresetStore::deleteConfirmed(const juce::String& path, int oldIndex)
 
 void PresetStore::resetCurrentPreset()
 {
-    const auto path =
-        presetMenu != nullptr
-            ? PresetSelection::entryAt(presetMenu->getPresetPaths(), presetMenu->getCurrentIndex())
-            : juce::String();
+    // A preset shown by name only, outside the list, is reloaded from where it was saved.
+    const int index = presetMenu != nullptr ? presetMenu->getCurrentIndex() : 0;
+    const auto path = presetMenu == nullptr ? juce::String()
+                      : index == PresetMenuInterface::unlistedIndex
+                          ? currentPresetFile
+                          : PresetSelection::entryAt(presetMenu->getPresetPaths(), index);
     const auto name = PluginSettings::fileForPath(path).getFileNameWithoutExtension();
     const auto message =
         name.isNotEmpty()

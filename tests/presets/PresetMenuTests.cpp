@@ -229,11 +229,11 @@ TEST_F(MenuFixture, SelectionWhenAnEditorOpens)
         const char* text;
     };
     const Case cases[] = {
-        {"", 0.0f, false, 0, "00 - INIT"},   // nothing loaded through the menu yet
-        {"Mine", 0.0f, false, 5, "Mine"},    // found by name
-        {"Mine", 5.0f, true, 5, "Mine*"},    // with the mark of a changed sound
-        {"Away", 2.0f, false, 1, "1 Clean"}, // saved outside the tree: index 1, not 0
-        {"", 3.0f, false, 1, "1 Clean"},     // no name after a menu load: no fallback
+        {"", 0.0f, false, 0, "00 - INIT"}, // nothing loaded through the menu yet
+        {"Mine", 0.0f, false, 5, "Mine"},  // found by name
+        {"Mine", 5.0f, true, 5, "Mine*"},  // with the mark of a changed sound
+        {"Away", 2.0f, false, -1, "Away"}, // saved outside the tree: its name, no entry
+        {"", 3.0f, false, -1, ""},         // no name after a menu load: no fallback
     };
     for (const auto& c : cases)
     {
@@ -297,4 +297,53 @@ TEST_F(MenuFixture, PopupResultsAndTheFolderToReveal)
     EXPECT_EQ(menu->folderToReveal(), juce::File());
     menu->refreshList("");
     EXPECT_EQ(menu->folderToReveal(), juce::File());
+}
+
+TEST_F(MenuFixture, APresetOutsideTheTreeIsShownByItsNameAndReplacedByNothing)
+{
+    openEditor();
+    menu->selectIndex(2);
+    settle();
+
+    // Saved outside the preset folder: the list cannot hold it, and the sound just saved must
+    // stay in force, shown under its own name.
+    processor->parameter(gainIndex).setValue(0.66f);
+    const auto outside = tree.root.getChildFile("Elsewhere/Away.vlp");
+    ASSERT_TRUE(outside.getParentDirectory().createDirectory());
+    log->files.push_back(outside);
+    store().savePresetAs();
+    settle();
+    EXPECT_TRUE(outside.existsAsFile());
+    EXPECT_NEAR(gain(), 0.66f, 1e-6);
+    EXPECT_EQ(processor->presetName, "Away");
+    EXPECT_EQ(menu->getText(), "Away");
+
+    // A knob move marks it; reset reloads it from where it was saved.
+    processor->parameter(gainIndex).setValue(0.9f);
+    store().presetModified = true;
+    menu->setModified(true);
+    settle();
+    EXPECT_EQ(menu->getText(), "Away*");
+    EXPECT_NEAR(gain(), 0.9f, 1e-6);
+    log->confirmations.push_back(true);
+    store().resetCurrentPreset();
+    settle();
+    EXPECT_NEAR(gain(), 0.66f, 1e-6);
+    EXPECT_EQ(menu->getText(), "Away");
+
+    // A new editor shows it the same way, and every entry of the list can be chosen.
+    closeEditor();
+    openEditor();
+    EXPECT_EQ(menu->getText(), "Away");
+    EXPECT_NEAR(gain(), 0.66f, 1e-6);
+    menu->selectNext();
+    settle();
+    EXPECT_EQ(menu->getText(), "00 - INIT");
+    EXPECT_NEAR(gain(), 0.5f, 1e-6);
+    closeEditor();
+    processor->presetName = "Away";
+    openEditor();
+    RK_PresetMenu::presetMenuFinishedCallback(2, menu.get()); // "1 Clean", index 1
+    settle();
+    EXPECT_NEAR(gain(), 0.1f, 1e-6);
 }

@@ -135,7 +135,7 @@ TEST_F(PresetFixture, SaveThenLoadRestoresTheSoundAndNameButNotEditorSizeOrHq)
     EXPECT_EQ(processor->savedEditorHeight.load(), 640);
 }
 
-TEST_F(PresetFixture, SaveDialogStartsInUserAndSaveOutsideTheTreeSelectsIndexOne)
+TEST_F(PresetFixture, SaveDialogStartsInUserAndSaveOutsideTheTreeSelectsNoEntry)
 {
     ASSERT_TRUE(tree.presetsFolder.getChildFile("User").createDirectory());
     preset("Factory/A.vlp", presetText("A", ""));
@@ -149,8 +149,9 @@ TEST_F(PresetFixture, SaveDialogStartsInUserAndSaveOutsideTheTreeSelectsIndexOne
 
     EXPECT_EQ(log->initialFiles[0], tree.presetsFolder.getChildFile("User"));
     EXPECT_TRUE(outside.existsAsFile());
-    ASSERT_EQ(menu.selections.size(), 1);
-    EXPECT_EQ(menu.selections[0], 1);
+    EXPECT_TRUE(menu.selections.isEmpty()) << "an entry selected in its place would load";
+    EXPECT_EQ(menu.unlisted, juce::StringArray({"Mine"}));
+    EXPECT_EQ(store->lastPresetIndex, (float)PresetMenuInterface::unlistedIndex);
 
     // The next dialog starts where the last preset went.
     log->files.push_back({});

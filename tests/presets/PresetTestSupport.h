@@ -125,6 +125,11 @@ struct ListMenu : PresetMenuInterface
         currentIndex = index;
         selections.add(index);
     }
+    void selectUnlisted(const juce::String& name) override
+    {
+        currentIndex = unlistedIndex;
+        unlisted.add(name);
+    }
 
     void scan(const juce::File& folder)
     {
@@ -149,6 +154,7 @@ struct ListMenu : PresetMenuInterface
     int refreshes = 0;
     juce::Array<bool> modifiedMarks;
     juce::Array<int> selections;
+    juce::StringArray unlisted;
 };
 
 } // namespace veltrano::testing
