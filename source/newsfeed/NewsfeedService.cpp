@@ -1,5 +1,6 @@
 #include "newsfeed/NewsfeedService.h"
 
+#include <cstdlib>
 #include <mutex>
 
 // The credentials are deployment values: a release build passes them in, e.g.
@@ -26,7 +27,10 @@ std::optional<NewsfeedService> NewsfeedService::forWrapper(juce::AudioProcessor:
         if (testService)
             return testService;
     }
-    if (type == juce::AudioProcessor::wrapperType_Undefined)
+    // QUARRION_SHARED_FOLDER is the seam through which tests and checks give a plug-in a folder
+    // tree of their own; such a run never contacts the real service.
+    if (type == juce::AudioProcessor::wrapperType_Undefined ||
+        std::getenv("QUARRION_SHARED_FOLDER") != nullptr)
         return std::nullopt;
     return NewsfeedService{feedAddress, QUARRION_NEWSFEED_CREDENTIALS};
 }

@@ -18,8 +18,9 @@ struct NewsfeedService
     static const juce::String feedAddress;
 
     // The service a processor of this wrapper type fetches from, or nothing. A processor that a
-    // program builds itself (the offline renderer, the tests) never fetches, unless a test has
-    // named a service of its own.
+    // program builds itself (the offline renderer, the tests) never fetches, and neither does a
+    // plug-in whose folder tree a test has redirected with QUARRION_SHARED_FOLDER, unless a test
+    // has named a service of its own.
     static std::optional<NewsfeedService> forWrapper(juce::AudioProcessor::WrapperType type);
 
     // Test seam: every processor created afterwards fetches from `service` (an address on this

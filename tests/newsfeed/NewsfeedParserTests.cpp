@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace veltrano;
 using namespace veltrano::newsfeed;
 
@@ -210,13 +212,20 @@ TEST(NewsService, OnlyHttpsOrThisMachinesLoopbackIsEverAsked)
     for (const auto& c : cases)
         EXPECT_EQ(NewsfeedService::isAllowedAddress(c.address), c.allowed) << c.address;
 
-    // A program that builds the processor itself never fetches; a plug-in fetches from the
+    // A program that builds the processor itself never fetches, nor does a plug-in in a test
+    // that redirected its folder tree (as every test program does); a plug-in fetches from the
     // maker's service.
     NewsfeedService::setForTesting(std::nullopt);
     EXPECT_FALSE(NewsfeedService::forWrapper(juce::AudioProcessor::wrapperType_Undefined));
+    const juce::String redirected = std::getenv("QUARRION_SHARED_FOLDER");
+    ASSERT_TRUE(redirected.isNotEmpty());
+    EXPECT_FALSE(NewsfeedService::forWrapper(juce::AudioProcessor::wrapperType_VST3));
+    ::unsetenv("QUARRION_SHARED_FOLDER");
     const auto plugin = NewsfeedService::forWrapper(juce::AudioProcessor::wrapperType_VST3);
+    ::setenv("QUARRION_SHARED_FOLDER", redirected.toRawUTF8(), 1);
     ASSERT_TRUE(plugin);
     EXPECT_EQ(plugin->address, NewsfeedService::feedAddress);
+    EXPECT_FALSE(NewsfeedService::forWrapper(juce::AudioProcessor::wrapperType_Standalone));
 
     EXPECT_EQ((NewsfeedService{"", "quarrion:secret"}.authorizationHeader()),
               "Basic cXVhcnJpb246c2VjcmV0");
