@@ -1,0 +1,186 @@
+// The preset bar and the settings window inside the real editor (under Xvfb): the selection an
+// editor opens with, the previous and next buttons, the modified mark from a knob, the logo
+// menu's "Settings", and dialogs that answer after the editor is gone.
+
+#include "GuiTestSupport.h"
+#include "PresetTestSupport.h"
+#include "editor/QuarrionAudioProcessorEditor.h"
+
+#include <gtest/gtest.h>
+
+using namespace veltrano;
+using namespace veltrano::testing;
+
+namespace
+{
+[[maybe_unused]] const bool atomsInterned = (internWindowManagerAtoms(), true);
+
+juce::String presetWithGain(const juce::String& name, float gain)
+{
+    return "<Quarrion_Preset presetName=\"" + name + "\" majorVersion=\"1\" Gain=\"" +
+           juce::String(gain) + "\"/>";
+}
+
+struct PresetBar : ::testing::Test
+{
+    PresetBar()
+    {
+        // List order: 00 - INIT, 2 Crunch, 10 Lead, then User: Mine.
+        preset("Factory/00 - INIT.vlp", presetWithGain("00 - INIT", 0.5f));
+        preset("Factory/2 Crunch.vlp", presetWithGain("2 Crunch", 0.2f));
+        preset("Factory/10 Lead.vlp", presetWithGain("10 Lead", 0.3f));
+        preset("User/Mine.vlp", presetWithGain("Mine", 0.4f));
+        processor = std::make_unique<QuarrionAudioProcessor>();
+        log = std::make_shared<ScriptedDialogs::Log>();
+        processor->presetStore.setDialogs(std::make_unique<ScriptedDialogs>(log));
+    }
+
+    ~PresetBar() override { close(); }
+
+    void open()
+    {
+        editor.reset(dynamic_cast<QuarrionAudioProcessorEditor*>(processor->createEditor()));
+        ASSERT_NE(editor, nullptr);
+        editor->addToDesktop(0);
+        editor->setTopLeftPosition(0, 0);
+        editor->setVisible(true);
+        pumpFor(60);
+    }
+
+    void close()
+    {
+        if (editor != nullptr)
+            editor->removeFromDesktop();
+        editor = nullptr;
+    }
+
+    template <typename T>
+    T& child(const char* name)
+    {
+        for (auto* c : editor->getChildren())
+            if (c->getName() == name)
+                if (auto* t = dynamic_cast<T*>(c))
+                    return *t;
+        throw std::runtime_error(std::string("no child ") + name);
+    }
+
+    void click(const char* button)
+    {
+        child<juce::Button>(button).triggerClick();
+        pumpFor(60);
+    }
+
+    juce::File preset(const juce::String& relative, const juce::String& text)
+    {
+        auto file = tree.presetsFolder.getChildFile(relative);
+        EXPECT_TRUE(file.getParentDirectory().createDirectory());
+        EXPECT_TRUE(file.replaceWithText(text));
+        return file;
+    }
+
+    float gain() const { return processor->parameter(gainIndex).getValue(); }
+    juce::String shown() { return child<RK_PresetMenu>("presetMenu").getText(); }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    TemporaryTree tree;
+    std::unique_ptr<QuarrionAudioProcessor> processor;
+    std::shared_ptr<ScriptedDialogs::Log> log;
+    std::unique_ptr<QuarrionAudioProcessorEditor> editor;
+};
+} // namespace
+
+TEST_F(PresetBar, OpensOnTheInitialPresetAndStepsThroughTheList)
+{
+    open();
+    EXPECT_EQ(shown(), "00 - INIT");
+    EXPECT_EQ(processor->presetStore.lastPresetIndex, 0.0f);
+
+    struct Step
+    {
+        const char* button;
+        const char* name;
+        float gain;
+    };
+    const Step steps[] = {{"nextButton", "2 Crunch", 0.2f},
+                          {"prevButton", "00 - INIT", 0.5f},
+                          {"prevButton", "Mine", 0.4f}, // wraps to the last, in User
+                          {"nextButton", "00 - INIT", 0.5f}};
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        click(step.button);
+        EXPECT_EQ(shown(), step.name);
+        EXPECT_EQ(processor->presetName, step.name);
+        EXPECT_NEAR(gain(), step.gain, 1e-6);
+    }
+}
+
+TEST_F(PresetBar, AKnobDragMarksThePresetAndANewEditorShowsTheMark)
+{
+    open();
+    click("nextButton");
+    auto& knob = child<juce::Slider>("gainSlider");
+    editor->sliderDragStarted(&knob);
+    knob.setValue(0.95, juce::sendNotificationSync);
+    editor->sliderDragEnded(&knob);
+    pumpFor(60);
+    EXPECT_EQ(shown(), "2 Crunch*");
+    EXPECT_TRUE(processor->presetModified.load());
+    EXPECT_NEAR(gain(), 0.95f, 1e-6) << "the mark alone reloads nothing";
+
+    close();
+    open();
+    EXPECT_EQ(shown(), "2 Crunch*");
+    EXPECT_NEAR(gain(), 0.95f, 1e-6) << "opening an editor loads nothing";
+
+    click("nextButton");
+    EXPECT_EQ(shown(), "10 Lead");
+    EXPECT_FALSE(processor->presetModified.load());
+}
+
+TEST_F(PresetBar, SettingsItemOpensTheSettingsWindow)
+{
+    open();
+    auto isSettingsWindowShowing = []
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+        {
+            auto* c = desktop.getComponent(i);
+            if (dynamic_cast<RK_SettingsDocumentWindow*>(c) != nullptr && c->isVisible())
+                return true;
+        }
+        return false;
+    };
+    EXPECT_FALSE(isSettingsWindowShowing());
+
+    auto& logo = child<juce::ComboBox>("logoMenu");
+    logo.setSelectedId(QuarrionAudioProcessorEditor::settingsMenuId, juce::sendNotificationSync);
+    pumpFor(60);
+    EXPECT_TRUE(isSettingsWindowShowing());
+    EXPECT_EQ(logo.getSelectedId(), 0);
+
+    close();
+    EXPECT_FALSE(isSettingsWindowShowing()) << "goes with its editor";
+}
+
+TEST_F(PresetBar, ASaveAnsweredAfterTheEditorClosedStillSaves)
+{
+    open();
+    log->holdAnswers = true;
+    const auto target = tree.presetsFolder.getChildFile("User/Later.vlp");
+    log->files.push_back(target);
+    click("saveButton");
+    ASSERT_TRUE(log->heldAnswer != nullptr);
+
+    close();
+    log->heldAnswer();
+
+    EXPECT_TRUE(target.existsAsFile());
+    EXPECT_EQ(processor->presetName, "Later");
+
+    // The next editor finds it in the list.
+    log->holdAnswers = false;
+    open();
+    EXPECT_EQ(shown(), "Later");
+}
