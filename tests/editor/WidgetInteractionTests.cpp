@@ -174,13 +174,16 @@ TEST_F(Interaction, DoubleClickAndAltClickReturnToTheDefault)
     input.moveTo(window.screenPointOf(*knob));
     input.doubleClick();
     EXPECT_DOUBLE_EQ(knob->getValue(), 0.5);
+    EXPECT_EQ(knob->getValueBubbleText(), "50.0 %");
 
     runFor(600);
     knob->setValue(0.9);
     input.key(altKey, true);
-    input.click();
-    input.key(altKey, false);
+    input.button(1, true);
     EXPECT_DOUBLE_EQ(knob->getValue(), 0.5);
+    EXPECT_EQ(knob->getValueBubbleText(), "50.0 %") << "the bubble shows the value set";
+    input.button(1, false);
+    input.key(altKey, false);
 }
 
 TEST_F(Interaction, KnobLockMenuOnlyWhenLockable)

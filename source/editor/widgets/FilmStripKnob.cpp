@@ -182,6 +182,8 @@ void FilmStripKnob::mouseDown(const juce::MouseEvent& e)
         showBubble();
     }
     juce::Slider::mouseDown(e);
+    // An alt-click has just reset the value.
+    updateBubble();
 }
 
 void FilmStripKnob::mouseDoubleClick(const juce::MouseEvent& e)
@@ -190,6 +192,7 @@ void FilmStripKnob::mouseDoubleClick(const juce::MouseEvent& e)
     if (e.mods.isPopupMenu() && lockable)
         return;
     juce::Slider::mouseDoubleClick(e);
+    updateBubble();
 }
 
 void FilmStripKnob::mouseDrag(const juce::MouseEvent& e)
