@@ -4,8 +4,12 @@
 //   IdleTimerTick     one tick with no parameter moving             budget the 50 ms tick period,
 //                     so the share is also the share of one core the idle editor takes
 //   ResizeStep        one resize step and the full repaint it causes  budget a 60 Hz frame
+//   IdleWindow/1      one second of an open editor window with nothing moving: its timers,
+//                     repaints and window events    budget one second, so the share of a core;
+//                     IdleWindow/0 is the same wait with an empty window, to subtract
 // Run under Xvfb (xvfb-run -a), like the editor tests.
 
+#include "editor/EditorWindowSupport.h"
 #include "editor/QuarrionAudioProcessorEditor.h"
 
 #include <benchmark/benchmark.h>
@@ -101,4 +105,34 @@ void ResizeStep(benchmark::State& state)
     }
 }
 BENCHMARK(ResizeStep)->Unit(benchmark::kMillisecond);
+
+// An open window with nothing moving, for one second per iteration; range(0) = 0 shows an empty
+// window of the same size instead of the editor, which is the cost of the waiting loop itself.
+void IdleWindow(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    QuarrionAudioProcessor processor;
+    std::unique_ptr<juce::Component> window;
+    if (state.range(0) != 0)
+        window.reset(processor.createEditorIfNeeded());
+    else
+        window = std::make_unique<juce::Component>();
+    window->setSize(700, 600);
+    window->addToDesktop(0);
+    window->setVisible(true);
+    veltrano::test::pumpMessages(500); // the first paint and window set-up are not idle
+    {
+        ShareOfBudget share(state, 1.0);
+        for (auto _ : state)
+        {
+            // Sleeps while nothing is queued, so the loop's own polling stays small.
+            const auto end = juce::Time::getMillisecondCounter() + 1000;
+            while (juce::Time::getMillisecondCounter() < end)
+                if (!juce::dispatchNextMessageOnSystemQueue(true))
+                    juce::Thread::sleep(5);
+        }
+    }
+    window->removeFromDesktop();
+}
+BENCHMARK(IdleWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
