@@ -12,6 +12,32 @@ juce::String& sharedFolderOverride()
     return path;
 }
 
+// The name of a document's root element as written: the first tag that is not a declaration,
+// instruction or comment.
+juce::String rootTagOf(const juce::String& text)
+{
+    for (auto at = text.indexOfChar('<'); at >= 0; at = text.indexOfChar(at + 1, '<'))
+    {
+        if (text.substring(at, at + 4) == "<!--")
+        {
+            const auto close = text.indexOf(at + 4, "-->");
+            if (close < 0)
+                return {};
+            at = close;
+            continue;
+        }
+        const auto next = text[at + 1];
+        if (next == '?' || next == '!')
+            continue;
+        auto end = at + 1;
+        while (end < text.length() && !juce::CharacterFunctions::isWhitespace(text[end]) &&
+               text[end] != '/' && text[end] != '>')
+            ++end;
+        return text.substring(at + 1, end);
+    }
+    return {};
+}
+
 juce::String makerFolder()
 {
     return PluginSettings::getSharedFolder().getFullPathName() + "/" + makerFolderName;
@@ -125,11 +151,18 @@ bool PluginSettings::readFile(const juce::File& file)
     const auto text = veltrano::readTextFile(file, maximumSettingsFileBytes);
     if (!text || !veltrano::xmlTextIsSafeToParse(*text))
         return false;
+
+    // The legacy root name starts with a digit, which is no XML name: it is recognised before
+    // parsing, where JUCE would refuse it.
+    if (rootTagOf(*text).equalsIgnoreCase(legacySettingsRootTag))
+        return file.deleteFile();
+
     const auto root = juce::parseXML(*text);
     if (root == nullptr || !veltrano::xmlNumbersAreSafeToRead(*root))
         return false;
 
-    if (root->hasTagName(settingsRootTag))
+    // Compared ignoring case without hasTagName, which objects to any difference in case.
+    if (root->getTagName().equalsIgnoreCase(settingsRootTag))
     {
         if (root->getStringAttribute("pluginName") != productName)
             return false; // another product's file: ignored and left alone
@@ -144,9 +177,6 @@ bool PluginSettings::readFile(const juce::File& file)
         readCustomSettings(*root);
         return false;
     }
-
-    if (root->hasTagName(legacySettingsRootTag))
-        return file.deleteFile();
 
     return false;
 }

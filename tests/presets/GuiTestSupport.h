@@ -52,6 +52,18 @@ inline void internWindowManagerAtoms()
     juce::ignoreUnused(connection);
 }
 
+// The embedded typefaces are function-local statics. When their glyphs are the first glyphs a
+// test program makes, JUCE's leak counter for glyphs is made after them, is destroyed before
+// them, and reports every glyph they still hold as leaked in a Debug build. Making one glyph
+// before anything else orders the counter first.
+inline bool makeGlyphCounterFirst()
+{
+    juce::CustomTypeface typeface;
+    typeface.addGlyph('x', juce::Path(), 1.0f);
+    return true;
+}
+[[maybe_unused]] inline const bool glyphCounterFirst = makeGlyphCounterFirst();
+
 // Runs the message loop until `done` holds or the time is up; returns `done`.
 template <typename Predicate>
 bool pumpUntil(Predicate done, int timeoutMilliseconds = 5000)

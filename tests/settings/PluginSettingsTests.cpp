@@ -229,6 +229,17 @@ TEST_F(SettingsFixture, FilesThatAreNotThisProductsAreIgnoredAndLeftAlone)
     }
 }
 
+TEST_F(SettingsFixture, ACommentNamingTheLegacyRootDoesNotMakeAFileLegacy)
+{
+    writeFile("settingsVersion=\"3\" presetsPath=\"/kept/\"");
+    const auto text = settingsFile().loadFileAsString().replace(
+        "?>", "?><!-- was <1833456461_Plugin_Settings> -->");
+    ASSERT_TRUE(settingsFile().replaceWithText(text));
+    settings.readSettings();
+    EXPECT_EQ(settings.presetsPath, "/kept/");
+    EXPECT_TRUE(settingsFile().existsAsFile());
+}
+
 TEST_F(SettingsFixture, TagNameIsMatchedIgnoringCase)
 {
     ASSERT_TRUE(settingsFile().replaceWithText(
