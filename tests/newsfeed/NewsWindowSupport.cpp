@@ -9,6 +9,21 @@
 namespace veltrano::test
 {
 
+namespace
+{
+// The embedded typefaces are function-local statics. When their glyphs are the first glyphs the
+// program makes, JUCE's leak counter for glyphs is made after them, destroyed before them, and
+// reports the glyphs they still hold as leaked in a Debug build. One glyph made first orders the
+// counter before them.
+bool makeGlyphCounterFirst()
+{
+    juce::CustomTypeface typeface;
+    typeface.addGlyph('x', juce::Path(), 1.0f);
+    return true;
+}
+[[maybe_unused]] const bool glyphCounterFirst = makeGlyphCounterFirst();
+} // namespace
+
 NewsTestWindow::NewsTestWindow(int width, int height)
 {
     setOpaque(true);
