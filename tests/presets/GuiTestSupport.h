@@ -22,7 +22,7 @@ namespace veltrano::testing
 // Without a window manager a fresh X server has not interned the window-manager atoms, and
 // JUCE's X11 code sends None for them when it creates a window. Interning them first from a
 // connection of our own (kept open, so the server does not reset) gives it real ones.
-inline void internWindowManagerAtoms()
+inline void prepareDisplayForTests()
 {
     static void* connection = []() -> void*
     {
@@ -32,6 +32,14 @@ inline void internWindowManagerAtoms()
         using OpenDisplay = void* (*)(const char*);
         using InternAtom = unsigned long (*)(void*, const char*, int);
         using Flush = int (*)(void*);
+        // Outside a standalone application JUCE leaves Xlib's default error handler in place,
+        // which ends the program on any error. With other test programs on the same display,
+        // a window of theirs can vanish between two of JUCE's requests about it; like JUCE in
+        // a standalone application, these programs let such errors pass.
+        using ErrorHandler = int (*)(void*, void*);
+        using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
+        if (auto setHandler = reinterpret_cast<SetErrorHandler>(dlsym(x11, "XSetErrorHandler")))
+            setHandler([](void*, void*) { return 0; });
         auto open = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
         auto intern = reinterpret_cast<InternAtom>(dlsym(x11, "XInternAtom"));
         auto flush = reinterpret_cast<Flush>(dlsym(x11, "XFlush"));

@@ -14,7 +14,7 @@ using namespace veltrano::testing;
 
 namespace
 {
-[[maybe_unused]] const bool atomsInterned = (internWindowManagerAtoms(), true);
+[[maybe_unused]] const bool displayPrepared = (prepareDisplayForTests(), true);
 
 // A stand-in editor window with the editor's menu colours and the selector in its place.
 class PresetPopup : public ::testing::Test
@@ -209,7 +209,8 @@ TEST_F(PresetPopup, Picture)
     ASSERT_TRUE(openByClick());
     press(juce::KeyPress::downKey);
     press(juce::KeyPress::rightKey);
-    pumpFor(200);
+    // Drawn at once, with no message handled in between: an open menu closes itself when
+    // another program on the same display takes the focus.
     int open = 0;
     for (auto* child : editor.getChildren())
         open += child != &menu && child->isVisible() ? 1 : 0;

@@ -19,7 +19,7 @@ using namespace veltrano::testing;
 
 namespace
 {
-[[maybe_unused]] const bool atomsInterned = (internWindowManagerAtoms(), true);
+[[maybe_unused]] const bool displayPrepared = (prepareDisplayForTests(), true);
 
 struct SettingsWindow : ::testing::Test
 {
@@ -348,6 +348,15 @@ TEST_F(SettingsWindow, Picture)
     pumpFor(100);
 
     auto& document = window->settingsDocument;
-    const auto image = document.createComponentSnapshot(document.getLocalBounds(), true, 1.0f);
+    auto image = document.createComponentSnapshot(document.getLocalBounds(), true, 1.0f);
+    // The close button is drawn brighter while the window has the focus, which another program
+    // on the same display may take: its square is painted over before the comparison.
+    ASSERT_NE(document.getCloseButton(), nullptr);
+    {
+        juce::Graphics g(image);
+        g.setColour(juce::Colours::black);
+        g.fillRect(document.getLocalArea(document.getCloseButton(),
+                                         document.getCloseButton()->getLocalBounds()));
+    }
     expectMatchesReference(image, juce::File(QUARRION_SETTINGS_REFERENCE_DIR), "settings-window");
 }
