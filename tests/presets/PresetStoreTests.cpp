@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 using namespace veltrano;
 using namespace veltrano::testing;
@@ -326,20 +327,20 @@ TEST_F(PresetFixture, FilesThatAreNotPresetDocumentsChangeNothing)
     }
 }
 
-TEST_F(PresetFixture, OutOfRangeValuesInAFileAreLimited)
+TEST_F(PresetFixture, APresetFileGoesThroughTheDocumentLimits)
 {
+    // Every limiting rule is tabled with the state document; this shows a file on disk gets them
+    // and that the limited values play.
     const auto file =
-        preset("User/Wild.vlp",
-               presetText("Wild", "Power=\"1e300\" Gain=\"-5\" Bass=\"inf\" Treble=\"nan\" "
-                                  "Volume=\"0.4\" Mix=\"7\" CircuitType=\"99999\""));
+        preset("User/Wild.vlp", presetText("Wild", "Gain=\"-5\" Treble=\"nan\" Volume=\"0.4\" "
+                                                   "CircuitType=\"99999\""));
+    set(gainIndex, 0.8f);
+    set(trebleIndex, 0.8f);
     store->loadPresetFile(file.getFullPathName());
 
-    EXPECT_EQ(value(powerIndex), 1.0f);
     EXPECT_EQ(value(gainIndex), 0.0f);
-    EXPECT_EQ(value(bassIndex), 0.5f) << "not a number: the default";
-    EXPECT_EQ(value(trebleIndex), 0.5f);
+    EXPECT_EQ(value(trebleIndex), 0.5f) << "not a number: the default";
     EXPECT_NEAR(value(volumeIndex), 0.4f, 1e-6);
-    EXPECT_EQ(value(mixIndex), 1.0f);
     EXPECT_NEAR(processor->parameter(circuitTypeIndex).getRealValue(), 23.0f, 1e-3);
 
     processor->prepareToPlay(44100.0, 64);
@@ -356,64 +357,72 @@ TEST_F(PresetFixture, OutOfRangeValuesInAFileAreLimited)
     }
 }
 
-TEST_F(PresetFixture, DeleteRemovesTheSelectedFileAndSelectsThePreviousEntry)
+TEST_F(PresetFixture, DeleteAsksThenRemovesOnlyTheSelectedFile)
 {
-    preset("Factory/1 A.vlp", presetText("1 A", ""));
-    const auto b = preset("Factory/2 B.vlp", presetText("2 B", ""));
-    preset("Factory/10 C.vlp", presetText("10 C", ""));
-    menu.refreshList(processor->settings.presetsPath);
-    menu.currentIndex = 1;
+    // Entries ending in "/" are folders listed as presets, as a hand-made tree could show them.
+    struct Case
+    {
+        const char* label;
+        std::vector<const char*> entries;
+        int current;
+        bool confirmed;
+        const char* question;
+        int removed; // index into entries, -1 for none
+        bool refreshed;
+        std::vector<int> selections;
+    };
+    const std::vector<const char*> three{"Factory/1 A.vlp", "Factory/2 B.vlp", "Factory/10 C.vlp"};
+    const Case cases[] = {
+        {"cancelled", three, 1, false, "2 B", -1, false, {}},
+        {"middle entry", three, 1, true, "2 B", 1, true, {0}},
+        {"first entry: the previous wraps to the last", three, 0, true, "1 A", 0, true, {1}},
+        {"last entry", three, 2, true, "10 C", 2, true, {1}},
+        // No valid selection counts as deleted: the list is refreshed and the selection moves.
+        {"past the end", {"Factory/A.vlp", "Factory/B.vlp"}, 7, true, "", -1, true, {0}},
+        {"empty list: nothing to select", {}, 0, true, "", -1, true, {}},
+        {"a folder is never removed", {"Factory/Empty.vlp/"}, 0, true, "Empty", -1, false, {}},
+    };
 
-    log->confirmations.push_back(false);
-    store->deleteCurrentPreset();
-    EXPECT_EQ(log->titles[0], "Delete preset");
-    EXPECT_EQ(log->messages[0], "Do you want to permanently delete 2 B?");
-    EXPECT_TRUE(b.existsAsFile()) << "cancelled";
-    EXPECT_TRUE(menu.selections.isEmpty());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        tree.presetsFolder.deleteRecursively();
+        ASSERT_TRUE(tree.presetsFolder.createDirectory());
+        menu = ListMenu();
+        makeProcessor();
 
-    log->confirmations.push_back(true);
-    store->deleteCurrentPreset();
-    EXPECT_FALSE(b.exists());
-    EXPECT_EQ(menu.names, juce::StringArray({"1 A", "10 C"}));
-    EXPECT_EQ(menu.selections, juce::Array<int>({0}));
-}
+        juce::Array<juce::File> files;
+        for (const juce::String entry : c.entries)
+        {
+            if (entry.endsWith("/"))
+            {
+                files.add(tree.presetsFolder.getChildFile(entry.dropLastCharacters(1)));
+                ASSERT_TRUE(files.getLast().createDirectory());
+            }
+            else
+                files.add(preset(entry, presetText(entry, "")));
+        }
+        menu.refreshList(processor->settings.presetsPath);
+        for (const auto& file : files)
+            if (file.isDirectory())
+            {
+                menu.paths.add(file.getFullPathName());
+                menu.names.add(file.getFileNameWithoutExtension());
+            }
+        menu.currentIndex = c.current;
+        const int refreshesBefore = menu.refreshes;
 
-TEST_F(PresetFixture, DeleteWithoutAValidSelection)
-{
-    preset("Factory/A.vlp", presetText("A", ""));
-    preset("Factory/B.vlp", presetText("B", ""));
-    menu.refreshList(processor->settings.presetsPath);
-    menu.currentIndex = 7;
+        log->confirmations.push_back(c.confirmed);
+        store->deleteCurrentPreset();
 
-    log->confirmations.push_back(true);
-    store->deleteCurrentPreset();
-
-    EXPECT_EQ(log->messages[0], "Do you want to permanently delete ?");
-    EXPECT_EQ(menu.names.size(), 2) << "nothing deleted";
-    EXPECT_EQ(menu.refreshes, 2) << "counts as deleted: the list is refreshed";
-    EXPECT_EQ(menu.selections, juce::Array<int>({0})) << "past the end: the first entry";
-
-    // With an empty list there is nothing to select.
-    tree.presetsFolder.deleteRecursively();
-    menu.refreshList(processor->settings.presetsPath);
-    menu.currentIndex = 0;
-    log->confirmations.push_back(true);
-    store->deleteCurrentPreset();
-    EXPECT_EQ(menu.selections.size(), 1);
-    EXPECT_EQ(menu.currentIndex, 0);
-}
-
-TEST_F(PresetFixture, DeleteNeverRemovesAFolder)
-{
-    const auto folder = tree.presetsFolder.getChildFile("Empty.vlp");
-    ASSERT_TRUE(folder.createDirectory());
-    menu.paths.add(folder.getFullPathName());
-    menu.names.add("Empty");
-    menu.currentIndex = 0;
-    log->confirmations.push_back(true);
-    store->deleteCurrentPreset();
-    EXPECT_TRUE(folder.isDirectory());
-    EXPECT_EQ(menu.refreshes, 0);
+        ASSERT_EQ(log->titles, juce::StringArray({"Delete preset"}));
+        EXPECT_EQ(log->messages[0],
+                  "Do you want to permanently delete " + juce::String(c.question) + "?");
+        for (int i = 0; i < files.size(); ++i)
+            EXPECT_EQ(files[i].exists(), i != c.removed) << files[i].getFullPathName();
+        EXPECT_EQ(menu.refreshes - refreshesBefore, c.refreshed ? 1 : 0);
+        EXPECT_EQ(std::vector<int>(menu.selections.begin(), menu.selections.end()), c.selections);
+    }
 }
 
 TEST_F(PresetFixture, ResetReloadsTheSelectedFile)

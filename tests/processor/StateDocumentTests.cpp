@@ -271,16 +271,57 @@ TEST_F(StateFixture, TruncatedTextIsIgnored)
 
 TEST_F(StateFixture, DocumentValuesAreLimitedToTheirRange)
 {
-    applyLater("<Quarrion_Preset Gain=\"1e300\" Bass=\"1e400\" Mix=\"-3\" Treble=\"0.25\" "
-               "CircuitType=\"99\"/>");
-    EXPECT_FLOAT_EQ(processor.parameter(gainIndex).getValue(), 1.0f);
-    EXPECT_FLOAT_EQ(processor.parameter(bassIndex).getValue(), 0.5f) << "infinite reads as missing";
-    EXPECT_FLOAT_EQ(processor.parameter(mixIndex).getValue(), 0.0f);
-    EXPECT_FLOAT_EQ(processor.parameter(trebleIndex).getValue(), 0.25f);
-    EXPECT_FLOAT_EQ(processor.parameter(circuitTypeIndex).getRealValue(), 23.0f);
+    // Each row applies a document with that one attribute over a value of 0.2 (circuit type 5):
+    // out of range is limited to the nearest end, a value that is not finite counts as missing.
+    struct Case
+    {
+        bool host;
+        const char* attribute;
+        const char* text;
+        int index;
+        float expected; // real units for the circuit type
+    };
+    const Case cases[] = {
+        {false, "Gain", "1e300", gainIndex, 1.0f},
+        {false, "Gain", "-5", gainIndex, 0.0f},
+        {false, "Power", "1e300", powerIndex, 1.0f},
+        {false, "Mix", "7", mixIndex, 1.0f},
+        {false, "Mix", "-3", mixIndex, 0.0f},
+        {false, "Bass", "1e400", bassIndex, 0.5f},
+        {false, "Bass", "inf", bassIndex, 0.5f},
+        {false, "Treble", "nan", trebleIndex, 0.5f},
+        {false, "Treble", "0.25", trebleIndex, 0.25f},
+        {false, "Volume", "0.4", volumeIndex, 0.4f},
+        {false, "CircuitType", "99", circuitTypeIndex, 23.0f},
+        {false, "CircuitType", "99999", circuitTypeIndex, 23.0f},
+        {false, "CircuitType", "-4", circuitTypeIndex, 0.0f},
+        {true, "Gain", "1e300", gainIndex, 1.0f},
+        {true, "Bass", "nan", bassIndex, 0.5f},
+        {true, "CircuitType", "99", circuitTypeIndex, 23.0f},
+        {true, "isHQ", "5", hqIndex, 1.0f},
+        {true, "isHQ", "nan", hqIndex, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        const juce::String doc =
+            "<Quarrion_Preset " + juce::String(c.attribute) + "=\"" + juce::String(c.text) + "\"/>";
+        SCOPED_TRACE(testing::Message() << (c.host ? "host state " : "preset ") << doc);
+        auto& p = processor.parameter(c.index);
+        if (c.index == circuitTypeIndex)
+            processor.setCircuitTypeIndex(5.0f);
+        else
+            p.setValue(0.2f);
 
-    applyLater("<Quarrion_Preset CircuitType=\"-4\"/>");
-    EXPECT_FLOAT_EQ(processor.parameter(circuitTypeIndex).getRealValue(), 0.0f);
+        if (c.host)
+            setHostState(doc);
+        else
+            applyLater(doc);
+
+        if (c.index == circuitTypeIndex)
+            EXPECT_FLOAT_EQ(p.getRealValue(), c.expected);
+        else
+            EXPECT_FLOAT_EQ(p.getValue(), c.expected);
+    }
 }
 
 TEST_F(StateFixture, OnlyCompleteDocumentsParse)
