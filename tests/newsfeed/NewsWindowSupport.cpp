@@ -22,6 +22,10 @@ bool makeGlyphCounterFirst()
     return true;
 }
 [[maybe_unused]] const bool glyphCounterFirst = makeGlyphCounterFirst();
+
+// The window-manager atoms, interned before JUCE first looks them up (see X11 in
+// EditorWindowSupport.h); made sure of here, not only through the header's inline variable.
+[[maybe_unused]] const bool windowManagerAtoms = (X11::get(), true);
 } // namespace
 
 NewsTestWindow::NewsTestWindow(int width, int height)
