@@ -341,7 +341,7 @@ TEST_F(PresetFixture, APresetFileGoesThroughTheDocumentLimits)
     EXPECT_EQ(value(gainIndex), 0.0f);
     EXPECT_EQ(value(trebleIndex), 0.5f) << "not a number: the default";
     EXPECT_NEAR(value(volumeIndex), 0.4f, 1e-6);
-    EXPECT_NEAR(processor->parameter(circuitTypeIndex).getRealValue(), 23.0f, 1e-3);
+    EXPECT_EQ(value(circuitTypeIndex), 1.0f) << "the last circuit, stored in range";
 
     processor->prepareToPlay(44100.0, 64);
     juce::AudioBuffer<float> buffer(2, 64);

@@ -317,10 +317,9 @@ TEST_F(StateFixture, DocumentValuesAreLimitedToTheirRange)
         else
             applyLater(doc);
 
-        if (c.index == circuitTypeIndex)
-            EXPECT_FLOAT_EQ(p.getRealValue(), c.expected);
-        else
-            EXPECT_FLOAT_EQ(p.getValue(), c.expected);
+        // The stored value is what the host is told, so it must be in range itself.
+        EXPECT_FLOAT_EQ(p.getValue(),
+                        c.index == circuitTypeIndex ? p.toNormalised(c.expected) : c.expected);
     }
 }
 
