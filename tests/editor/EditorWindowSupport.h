@@ -2,6 +2,8 @@
 
 // Helpers for tests that open the editor in a real window (under Xvfb).
 
+#include "support/WindowTestSupport.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <dlfcn.h>
@@ -34,7 +36,8 @@ struct X11
     // Moves the pointer out of the way, so no hover bubble or over state lands in a picture.
     void parkPointer(int x, int y)
     {
-        if (display != nullptr && warpPointer != nullptr && rootWindow != nullptr)
+        if (display != nullptr && warpPointer != nullptr && rootWindow != nullptr &&
+            flush != nullptr)
         {
             warpPointer(display, 0, rootWindow(display), 0, 0, 0, 0, x, y);
             flush(display);
@@ -42,33 +45,15 @@ struct X11
     }
 
 private:
-    // Without a window manager a fresh X server has not interned the window-manager atoms, and
-    // JUCE's X11 code sends None for them when it creates a window. Interning them first from a
-    // connection of our own (kept open, so the server does not reset) gives it real ones.
     X11()
     {
+        display = internWindowManagerAtoms();
         auto* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
         if (lib == nullptr)
             return;
-        using OpenDisplay = void* (*)(const char*);
-        using InternAtom = unsigned long (*)(void*, const char*, int);
-        auto open = reinterpret_cast<OpenDisplay>(dlsym(lib, "XOpenDisplay"));
-        auto intern = reinterpret_cast<InternAtom>(dlsym(lib, "XInternAtom"));
         flush = reinterpret_cast<int (*)(void*)>(dlsym(lib, "XFlush"));
         warpPointer = reinterpret_cast<decltype(warpPointer)>(dlsym(lib, "XWarpPointer"));
         rootWindow = reinterpret_cast<decltype(rootWindow)>(dlsym(lib, "XDefaultRootWindow"));
-        if (open == nullptr || intern == nullptr || flush == nullptr)
-            return;
-        display = open(nullptr);
-        if (display == nullptr)
-            return;
-        for (auto* name :
-             {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING",
-              "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
-              "_NET_WM_STATE_HIDDEN", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO",
-              "_NET_WM_ALLOWED_ACTIONS", "_MOTIF_WM_HINTS", "_NET_FRAME_EXTENTS", "_NET_WORKAREA"})
-            intern(display, name, 0);
-        flush(display);
     }
 };
 

@@ -2,46 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 namespace
 {
-
-// Without a window manager a fresh X server has not interned the window-manager atoms, and
-// JUCE's X11 code sends None for them when it creates a window. Interning them first from a
-// connection of our own (kept open, so the server does not reset) gives it real ones.
-void internWindowManagerAtoms()
-{
-    static void* connection = []() -> void*
-    {
-        auto* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
-        if (x11 == nullptr)
-            return nullptr;
-        using OpenDisplay = void* (*)(const char*);
-        using InternAtom = unsigned long (*)(void*, const char*, int);
-        using Flush = int (*)(void*);
-        auto open = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
-        auto intern = reinterpret_cast<InternAtom>(dlsym(x11, "XInternAtom"));
-        auto flush = reinterpret_cast<Flush>(dlsym(x11, "XFlush"));
-        if (open == nullptr || intern == nullptr || flush == nullptr)
-            return nullptr;
-        auto* display = open(nullptr);
-        if (display == nullptr)
-            return nullptr;
-        for (auto* name :
-             {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING",
-              "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
-              "_NET_WM_STATE_HIDDEN", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO",
-              "_NET_WM_ALLOWED_ACTIONS", "_MOTIF_WM_HINTS", "_NET_FRAME_EXTENTS", "_NET_WORKAREA"})
-            intern(display, name, 0);
-        flush(display);
-        return display;
-    }();
-    juce::ignoreUnused(connection);
-}
-
-// Before JUCE connects to the display and looks the atoms up.
-[[maybe_unused]] const bool atomsInterned = (internWindowManagerAtoms(), true);
 
 // A stand-in editor window at the smallest editor size, with a menu near its bottom edge.
 class MenuWindow : public ::testing::Test

@@ -6,6 +6,7 @@
 // then look at them and commit tests/editor/reference/widgets/. A missing picture is a failure.
 
 #include "WidgetTestSupport.h"
+#include "support/WindowTestSupport.h"
 
 #include "editor/widgets/FilmStripKnob.h"
 #include "editor/widgets/RK_Animation.h"
@@ -394,7 +395,8 @@ TEST_P(WidgetPictures, MatchReferences)
 
     window.laf.scale = s;
     const auto picture = window.createComponentSnapshot(window.getLocalBounds(), true, 1.0f);
-    expectMatchesReference(picture, "widgets-" + juce::String(juce::roundToInt(s * 100)));
+    expectMatchesReference(picture, juce::File(QUARRION_WIDGET_REFERENCE_DIR),
+                           "widgets-" + juce::String(juce::roundToInt(s * 100)), 3);
 
     for (auto* c : widgets)
         window.removeChildComponent(c);
@@ -412,7 +414,8 @@ TEST_P(PedalBodyPicture, MatchesReference)
     RK_ScaledImage body;
     body.setSize((int)(382 * s), (int)(508 * s));
     body.setImage(loadImage(resources::pedalBody()), 0.5f * s);
-    expectMatchesReference(paintOf(body), "pedal-body-" + juce::String(juce::roundToInt(s * 100)));
+    expectMatchesReference(paintOf(body), juce::File(QUARRION_WIDGET_REFERENCE_DIR),
+                           "pedal-body-" + juce::String(juce::roundToInt(s * 100)), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, WidgetPictures,

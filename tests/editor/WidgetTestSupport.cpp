@@ -1,6 +1,7 @@
 #include "WidgetTestSupport.h"
 
-#include <cstdlib>
+#include "support/WindowTestSupport.h"
+
 #include <dlfcn.h>
 
 namespace juce
@@ -25,34 +26,20 @@ XInput& XInput::get()
     return input;
 }
 
-// Without a window manager a fresh X server has not interned the window-manager atoms, and
-// JUCE's X11 code sends None for them when it creates a window. Interning them first from a
-// connection of our own (kept open, so the server does not reset) gives it real ones.
 XInput::XInput()
 {
     auto* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
     auto* xtst = dlopen("libXtst.so.6", RTLD_NOW | RTLD_GLOBAL);
     if (x11 == nullptr)
         return;
-    using OpenDisplay = void* (*)(const char*);
-    using InternAtom = unsigned long (*)(void*, const char*, int);
-    auto open = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
-    auto intern = reinterpret_cast<InternAtom>(dlsym(x11, "XInternAtom"));
     flush = reinterpret_cast<int (*)(void*)>(dlsym(x11, "XFlush"));
     sync = reinterpret_cast<int (*)(void*, int)>(dlsym(x11, "XSync"));
     keysymToKeycode = reinterpret_cast<decltype(keysymToKeycode)>(dlsym(x11, "XKeysymToKeycode"));
-    if (open == nullptr || intern == nullptr || flush == nullptr || sync == nullptr)
+    if (flush == nullptr || sync == nullptr)
         return;
-    display = open(nullptr);
+    display = internWindowManagerAtoms();
     if (display == nullptr)
         return;
-    for (auto* name :
-         {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-          "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
-          "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO", "_NET_WM_ALLOWED_ACTIONS",
-          "_MOTIF_WM_HINTS", "_NET_FRAME_EXTENTS", "_NET_WORKAREA"})
-        intern(display, name, 0);
-    flush(display);
 
     if (xtst != nullptr)
     {
@@ -61,9 +48,6 @@ XInput::XInput()
         fakeKey = reinterpret_cast<decltype(fakeKey)>(dlsym(xtst, "XTestFakeKeyEvent"));
     }
 }
-
-// Before JUCE connects to the display and looks the atoms up.
-[[maybe_unused]] const bool xReady = (XInput::get(), true);
 
 void XInput::flushAndSettle(int ms)
 {
@@ -193,59 +177,6 @@ juce::Point<int> EditorWindow::screenPointOf(juce::Component& c) const
 juce::Point<int> EditorWindow::screenPointOf(juce::Component& c, juce::Point<int> local) const
 {
     return c.localPointToGlobal(local);
-}
-
-void expectMatchesReference(const juce::Image& image, const juce::String& name, int tolerance)
-{
-    const auto file = juce::File(QUARRION_WIDGET_REFERENCE_DIR).getChildFile(name + ".png");
-
-    const char* record = std::getenv("QUARRION_RECORD_REFERENCE");
-    if (record != nullptr && juce::String(record) == "1")
-    {
-        file.deleteFile();
-        juce::FileOutputStream out(file);
-        ASSERT_TRUE(out.openedOk());
-        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
-        GTEST_SKIP() << "recorded " << file.getFullPathName();
-    }
-
-    ASSERT_TRUE(file.existsAsFile()) << "missing reference image " << file.getFullPathName();
-    const auto reference = juce::PNGImageFormat::loadFrom(file);
-    ASSERT_TRUE(reference.isValid()) << file.getFullPathName();
-    ASSERT_EQ(reference.getWidth(), image.getWidth()) << name;
-    ASSERT_EQ(reference.getHeight(), image.getHeight()) << name;
-
-    int differing = 0, worst = 0;
-    juce::Rectangle<int> area;
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-        {
-            const auto a = image.getPixelAt(x, y), b = reference.getPixelAt(x, y);
-            const int d = juce::jmax(
-                std::abs(a.getRed() - b.getRed()), std::abs(a.getGreen() - b.getGreen()),
-                std::abs(a.getBlue() - b.getBlue()), std::abs(a.getAlpha() - b.getAlpha()));
-            worst = juce::jmax(worst, d);
-            if (d > tolerance)
-            {
-                area =
-                    differing == 0 ? juce::Rectangle<int>(x, y, 1, 1) : area.getUnion({x, y, 1, 1});
-                ++differing;
-            }
-        }
-
-    if (differing > 0)
-    {
-        // Kept for a look at what changed.
-        const auto actual =
-            juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile(name + ".png");
-        actual.deleteFile();
-        juce::FileOutputStream out(actual);
-        if (out.openedOk())
-            juce::PNGImageFormat().writeImageToStream(image, out);
-        ADD_FAILURE() << name << ": " << differing << " pixels differ by more than " << tolerance
-                      << " (worst " << worst << ") within " << area.toString().toStdString()
-                      << "; drawn image: " << actual.getFullPathName();
-    }
 }
 
 juce::Array<juce::Component*> newChildren(juce::Component& parent,

@@ -67,11 +67,6 @@ public:
     pluginLookAndFeel laf{this};
 };
 
-// Compares `image` with tests/editor/reference/widgets/<name>.png, every channel of every pixel
-// within `tolerance`. QUARRION_RECORD_REFERENCE=1 writes the reference instead (and skips).
-// A missing reference fails.
-void expectMatchesReference(const juce::Image& image, const juce::String& name, int tolerance = 3);
-
 // The child components that are not in `known`: pop-up menus and bubbles opened in the window.
 juce::Array<juce::Component*> newChildren(juce::Component& parent,
                                           std::initializer_list<juce::Component*> known);

@@ -67,7 +67,8 @@ TEST_F(AboutWindow, BoxIsCentredAtItsFixedSizeWithItsContent)
     panel.setBounds(window.getLocalBounds());
     veltrano::test::runMessagesFor(100);
 
-    veltrano::test::expectMatchesReference(window.snapshot(), "about-panel-466x400");
+    veltrano::test::expectMatchesReference(window.snapshot(), test::newsReferenceFolder(),
+                                           "about-panel-466x400", 3);
 }
 
 TEST_F(AboutWindow, VeilTakesTheClicksUntilTheCloseButtonHidesIt)

@@ -87,7 +87,7 @@ TEST(NewsBell, DrawsTheBellWithItsBadgeAtTheEditorsScales)
         g.drawImageAt(three, 40, 0);
         g.drawImageAt(many, 80, 0);
     }
-    veltrano::test::expectMatchesReference(sheet, "bell-badges");
+    veltrano::test::expectMatchesReference(sheet, test::newsReferenceFolder(), "bell-badges", 3);
 }
 
 TEST(NewsList, ShowsStarsDotsAndGreyEntriesAsTheReadStateSays)
@@ -211,7 +211,8 @@ TEST_F(NewsWindow, OpenListLooksAsItShould)
     EXPECT_TRUE(window.getLocalBounds().contains(opened->getBounds()));
     EXPECT_EQ(bell.interactionState, 1);
 
-    veltrano::test::expectMatchesReference(window.snapshot(), "news-list-open");
+    veltrano::test::expectMatchesReference(window.snapshot(), test::newsReferenceFolder(),
+                                           "news-list-open", 3);
 }
 
 TEST_F(NewsWindow, ListCountsAsSeenTwoSecondsAfterOpeningAndTheNewsAreRecordedRead)

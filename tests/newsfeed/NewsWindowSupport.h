@@ -6,6 +6,8 @@
 
 #include "editor/lookandfeel/pluginLookAndFeel.h"
 
+#include "support/WindowTestSupport.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace veltrano::test
@@ -29,9 +31,10 @@ public:
     pluginLookAndFeel laf{this};
 };
 
-// Compares `image` with tests/newsfeed/reference/<name>.png, every channel of every pixel within
-// `tolerance`. QUARRION_RECORD_REFERENCE=1 writes the reference instead (and skips); a missing
-// reference fails.
-void expectMatchesReference(const juce::Image& image, const juce::String& name, int tolerance = 3);
+// The committed pictures of the bell, its list and the about panel.
+inline juce::File newsReferenceFolder()
+{
+    return juce::File(QUARRION_NEWSFEED_TEST_DIR).getChildFile("reference");
+}
 
 } // namespace veltrano::test

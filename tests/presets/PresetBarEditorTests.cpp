@@ -13,7 +13,7 @@ using namespace veltrano::testing;
 
 namespace
 {
-[[maybe_unused]] const bool displayPrepared = (prepareDisplayForTests(), true);
+[[maybe_unused]] const bool xErrorsPass = (test::letXErrorsPass(), true);
 
 juce::String presetWithGain(const juce::String& name, float gain)
 {

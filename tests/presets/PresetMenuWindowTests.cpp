@@ -14,7 +14,7 @@ using namespace veltrano::testing;
 
 namespace
 {
-[[maybe_unused]] const bool displayPrepared = (prepareDisplayForTests(), true);
+[[maybe_unused]] const bool xErrorsPass = (test::letXErrorsPass(), true);
 
 // A stand-in editor window with the editor's menu colours and the selector in its place.
 class PresetPopup : public ::testing::Test
@@ -216,5 +216,6 @@ TEST_F(PresetPopup, Picture)
         open += child != &menu && child->isVisible() ? 1 : 0;
     ASSERT_EQ(open, 2) << "the popup and its sub-menu";
     const auto image = editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f);
-    expectMatchesReference(image, juce::File(QUARRION_PRESET_REFERENCE_DIR), "preset-popup");
+    test::expectMatchesReference(image, juce::File(QUARRION_PRESET_REFERENCE_DIR), "preset-popup",
+                                 8);
 }

@@ -19,7 +19,7 @@ using namespace veltrano::testing;
 
 namespace
 {
-[[maybe_unused]] const bool displayPrepared = (prepareDisplayForTests(), true);
+[[maybe_unused]] const bool xErrorsPass = (test::letXErrorsPass(), true);
 
 struct SettingsWindow : ::testing::Test
 {
@@ -358,5 +358,6 @@ TEST_F(SettingsWindow, Picture)
         g.fillRect(document.getLocalArea(document.getCloseButton(),
                                          document.getCloseButton()->getLocalBounds()));
     }
-    expectMatchesReference(image, juce::File(QUARRION_SETTINGS_REFERENCE_DIR), "settings-window");
+    test::expectMatchesReference(image, juce::File(QUARRION_SETTINGS_REFERENCE_DIR),
+                                 "settings-window", 8);
 }

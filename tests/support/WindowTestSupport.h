@@ -1,0 +1,81 @@
+#pragma once
+
+// What every window test program shares: a display JUCE can make windows on without a window
+// manager (Xvfb), and pictures compared with committed references.
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <dlfcn.h>
+
+namespace veltrano::test
+{
+
+// Without a window manager a fresh X server has not interned the window-manager atoms, and
+// JUCE's X11 code sends None for them when it creates a window. Interning them first from a
+// connection of our own (kept open, so the server does not reset) gives it real ones. Returns
+// that connection (an X Display*), or nullptr without X. Must run before JUCE connects; every
+// program that links WindowTestSupport.cpp does so before main.
+inline void* internWindowManagerAtoms()
+{
+    static void* connection = []() -> void*
+    {
+        auto* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
+        if (x11 == nullptr)
+            return nullptr;
+        using OpenDisplay = void* (*)(const char*);
+        using InternAtom = unsigned long (*)(void*, const char*, int);
+        using Flush = int (*)(void*);
+        auto open = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
+        auto intern = reinterpret_cast<InternAtom>(dlsym(x11, "XInternAtom"));
+        auto flush = reinterpret_cast<Flush>(dlsym(x11, "XFlush"));
+        if (open == nullptr || intern == nullptr || flush == nullptr)
+            return nullptr;
+        auto* display = open(nullptr);
+        if (display == nullptr)
+            return nullptr;
+        for (auto* name :
+             {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING",
+              "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
+              "_NET_WM_STATE_HIDDEN", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO",
+              "_NET_WM_ALLOWED_ACTIONS", "_MOTIF_WM_HINTS", "_NET_FRAME_EXTENTS", "_NET_WORKAREA"})
+            intern(display, name, 0);
+        flush(display);
+        return display;
+    }();
+    return connection;
+}
+
+// Outside a standalone application JUCE leaves Xlib's default error handler in place, which
+// ends the program on any error. With other test programs on the same display, a window of
+// theirs can vanish between two of JUCE's requests about it; like JUCE in a standalone
+// application, a program that calls this lets such errors pass.
+inline void letXErrorsPass()
+{
+    auto* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
+    if (x11 == nullptr)
+        return;
+    using ErrorHandler = int (*)(void*, void*);
+    using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
+    if (auto setHandler = reinterpret_cast<SetErrorHandler>(dlsym(x11, "XSetErrorHandler")))
+        setHandler([](void*, void*) { return 0; });
+}
+
+// The embedded typefaces are function-local statics. When their glyphs are the first glyphs a
+// test program makes, JUCE's leak counter for glyphs is made after them, is destroyed before
+// them, and reports every glyph they still hold as leaked in a Debug build. Making one glyph
+// before anything else orders the counter first.
+inline bool makeGlyphCounterFirst()
+{
+    juce::CustomTypeface typeface;
+    typeface.addGlyph('x', juce::Path(), 1.0f);
+    return true;
+}
+[[maybe_unused]] inline const bool glyphCounterFirst = makeGlyphCounterFirst();
+
+// Compares `image` with `folder`/`name`.png, every channel of every pixel within `tolerance`.
+// QUARRION_RECORD_REFERENCE=1 writes the reference instead (and skips); a missing reference
+// fails. On a difference the drawn image is kept in the temporary folder for a look.
+void expectMatchesReference(const juce::Image& image, const juce::File& folder,
+                            const juce::String& name, int tolerance);
+
+} // namespace veltrano::test
