@@ -2,6 +2,7 @@
 // write to the host, the randomiser, and its size through the host state.
 
 #include "editor/EditorWindowSupport.h"
+#include "support/HostGestureListener.h"
 
 #include "editor/ParameterRandomiser.h"
 #include "editor/QuarrionAudioProcessorEditor.h"
@@ -9,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
 #include <set>
 #include <thread>
 
@@ -19,25 +19,6 @@ using veltrano::test::pumpMessages;
 
 namespace
 {
-
-// Counts the change gestures the host would see, per parameter index.
-struct GestureCounter : juce::AudioProcessorListener
-{
-    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float) override
-    {
-        ++changes[index];
-    }
-    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override
-    {
-        ++begins[index];
-    }
-    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override
-    {
-        ++ends[index];
-    }
-    std::map<int, int> changes, begins, ends;
-};
 
 class EditorWindow : public ::testing::Test
 {
@@ -67,10 +48,7 @@ protected:
     template <typename T>
     T& child(const char* name)
     {
-        auto* c = findChild<T>(*editor, name);
-        if (c == nullptr)
-            throw std::runtime_error(std::string("no child ") + name);
-        return *c;
+        return test::childNamed<T>(*editor, name);
     }
 
     RK_NewFloatParameter& parameter(int index) { return processor->parameter(index); }
@@ -269,7 +247,7 @@ TEST_F(EditorWindow, PresetBarAndLogoMenuAreComplete)
 TEST_F(EditorWindow, MirrorsHostChangesWithinTwoTicks)
 {
     open();
-    GestureCounter host;
+    test::HostGestureListener host;
     processor->addListener(&host);
 
     parameter(gainIndex).setValue(0.8f);
@@ -334,7 +312,7 @@ TEST_F(EditorWindow, ColourKnobCaptionShowsTheValueWhileItChanges)
 TEST_F(EditorWindow, KnobDragWritesInsideAGestureAndMarksThePresetModified)
 {
     open();
-    GestureCounter host;
+    test::HostGestureListener host;
     processor->addListener(&host);
 
     auto& gain = child<juce::Slider>("gainSlider");
@@ -354,7 +332,7 @@ TEST_F(EditorWindow, KnobDragWritesInsideAGestureAndMarksThePresetModified)
 TEST_F(EditorWindow, SwitchesAndCircuitMenuWriteWithGestures)
 {
     open();
-    GestureCounter host;
+    test::HostGestureListener host;
     processor->addListener(&host);
 
     // The footswitch: on only from exactly 0, off from anything else.
@@ -441,7 +419,7 @@ TEST_F(EditorWindow, RandomButtonKeepsHqAndLockedKnobsAndStaysInRange)
     parameter(hqIndex).setValue(0.0f);
     const float bass = parameter(bassIndex).getValue();
     open();
-    GestureCounter host;
+    test::HostGestureListener host;
     processor->addListener(&host);
 
     auto& button = child<juce::Button>("randButton");

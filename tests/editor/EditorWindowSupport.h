@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <dlfcn.h>
+#include <stdexcept>
 
 namespace juce
 {
@@ -68,6 +69,17 @@ T* findChild(juce::Component& parent, const juce::String& name)
         if (child->getName() == name)
             return dynamic_cast<T*>(child);
     return nullptr;
+}
+
+// The direct child of `parent` with this component name, as T; throws when there is none, so a
+// test stops at a renamed or missing control.
+template <typename T>
+T& childNamed(juce::Component& parent, const juce::String& name)
+{
+    auto* c = findChild<T>(parent, name);
+    if (c == nullptr)
+        throw std::runtime_error(("no child " + name).toStdString());
+    return *c;
 }
 
 // Runs the message loop for a while: timers, asynchronous updates, window events.

@@ -144,12 +144,8 @@ EditorWindow::EditorWindow(int width, int height)
 {
     setOpaque(true);
     // The colours the editor gives its look-and-feel.
-    const juce::Colour panel(0xd93f3f3f), text(0xfff0e9de);
-    laf.setColour(juce::PopupMenu::backgroundColourId, panel);
-    laf.setColour(juce::PopupMenu::textColourId, text);
-    laf.setColour(juce::PopupMenu::highlightedBackgroundColourId, text);
-    laf.setColour(juce::PopupMenu::highlightedTextColourId, panel);
-    laf.setColour(juce::BubbleComponent::backgroundColourId, panel);
+    setEditorMenuColours(laf);
+    laf.setColour(juce::BubbleComponent::backgroundColourId, juce::Colour(0xd93f3f3f));
     laf.setColour(juce::BubbleComponent::outlineColourId, juce::Colour(0xd9f0e9de));
     laf.setColour(juce::TooltipWindow::textColourId, juce::Colour(0xd9f0e9de));
     setLookAndFeel(&laf);

@@ -2,13 +2,13 @@
 // X pointer events: the host must see the value change inside a begin/end gesture.
 
 #include "editor/EditorWindowSupport.h"
+#include "support/HostGestureListener.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
-#include <map>
 
 namespace
 {
@@ -50,29 +50,6 @@ private:
     int (*button)(void*, unsigned, int, unsigned long) = nullptr;
 };
 
-struct HostListener : juce::AudioProcessorListener
-{
-    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float value) override
-    {
-        ++changes[index];
-        // Every value the host hears must arrive inside a gesture.
-        if (begins[index] == ends[index])
-            outsideGesture.add(value);
-    }
-    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override
-    {
-        ++begins[index];
-    }
-    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override
-    {
-        ++ends[index];
-    }
-
-    std::map<int, int> changes, begins, ends;
-    juce::Array<float> outsideGesture;
-};
-
 void runMessages(int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
@@ -98,7 +75,7 @@ TEST(Vst3Editor, KnobDraggedWithTheMouseReachesTheHostInsideAGesture)
             gain = p;
     ASSERT_NE(gain, nullptr);
     const float before = gain->getValue();
-    HostListener host;
+    veltrano::test::HostGestureListener host;
     plugin->addListener(&host);
 
     pointer.moveTo({1270, 1010});

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 using namespace veltrano;
-using veltrano::test::findChild;
 using veltrano::test::pumpMessages;
 
 namespace
@@ -39,10 +38,7 @@ protected:
     template <typename T>
     T& child(const char* name)
     {
-        auto* c = findChild<T>(*editor, name);
-        if (c == nullptr)
-            throw std::runtime_error(std::string("no child ") + name);
-        return *c;
+        return test::childNamed<T>(*editor, name);
     }
 
     juce::ScopedJuceInitialiser_GUI gui;

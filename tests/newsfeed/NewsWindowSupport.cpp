@@ -10,12 +10,7 @@ namespace veltrano::test
 NewsTestWindow::NewsTestWindow(int width, int height)
 {
     setOpaque(true);
-    // The colours the editor gives its look-and-feel.
-    const juce::Colour panel(0xd93f3f3f), text(0xfff0e9de);
-    laf.setColour(juce::PopupMenu::backgroundColourId, panel);
-    laf.setColour(juce::PopupMenu::textColourId, text);
-    laf.setColour(juce::PopupMenu::highlightedBackgroundColourId, text);
-    laf.setColour(juce::PopupMenu::highlightedTextColourId, panel);
+    setEditorMenuColours(laf);
     setLookAndFeel(&laf);
     setBounds(60, 60, width, height);
     addToDesktop(0);

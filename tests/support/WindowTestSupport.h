@@ -3,7 +3,7 @@
 // What every window test program shares: a display JUCE can make windows on without a window
 // manager (Xvfb), and pictures compared with committed references.
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <dlfcn.h>
 
@@ -71,6 +71,16 @@ inline bool makeGlyphCounterFirst()
     return true;
 }
 [[maybe_unused]] inline const bool glyphCounterFirst = makeGlyphCounterFirst();
+
+// The pop-up menu colours the editor gives its look-and-feel, for stand-in editor windows.
+inline void setEditorMenuColours(juce::LookAndFeel& laf)
+{
+    const juce::Colour panel(0xd93f3f3f), text(0xfff0e9de);
+    laf.setColour(juce::PopupMenu::backgroundColourId, panel);
+    laf.setColour(juce::PopupMenu::textColourId, text);
+    laf.setColour(juce::PopupMenu::highlightedBackgroundColourId, text);
+    laf.setColour(juce::PopupMenu::highlightedTextColourId, panel);
+}
 
 // Compares `image` with `folder`/`name`.png, every channel of every pixel within `tolerance`.
 // QUARRION_RECORD_REFERENCE=1 writes the reference instead (and skips); a missing reference
