@@ -9,13 +9,6 @@
 #include <dlfcn.h>
 #include <stdexcept>
 
-namespace juce
-{
-// JUCE's own message dispatch; the plug-in is built without modal loops, so
-// MessageManager::runDispatchLoopUntil is not available to the tests.
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace veltrano::test
 {
 
@@ -80,27 +73,6 @@ T& childNamed(juce::Component& parent, const juce::String& name)
     if (c == nullptr)
         throw std::runtime_error(("no child " + name).toStdString());
     return *c;
-}
-
-// Runs the message loop for a while: timers, asynchronous updates, window events.
-inline void pumpMessages(int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)milliseconds;
-    do
-    {
-        if (!juce::dispatchNextMessageOnSystemQueue(true))
-            juce::Thread::sleep(1);
-    } while (juce::Time::getMillisecondCounter() < end);
-}
-
-// Runs the message loop until `done` holds or the time is up; returns `done`.
-template <typename Predicate>
-bool pumpUntil(Predicate done, int timeoutMilliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMilliseconds;
-    while (!done() && juce::Time::getMillisecondCounter() < end)
-        pumpMessages(5);
-    return done();
 }
 
 } // namespace veltrano::test

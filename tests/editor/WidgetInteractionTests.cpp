@@ -76,14 +76,14 @@ TEST_F(Interaction, HoverShowsTheValueBubbleAfterHalfASecondUntilThePointerLeave
     // Leaving before half a second: no bubble, then or later.
     input.moveTo(window.screenPointOf(*knob));
     ASSERT_TRUE(knob->isMouseOver());
-    runFor(250);
+    pumpMessages(250);
     EXPECT_EQ(knob->getValueBubble(), nullptr);
     input.moveTo(outside());
-    runFor(500);
+    pumpMessages(500);
     EXPECT_EQ(knob->getValueBubble(), nullptr);
 
     input.moveTo(window.screenPointOf(*knob));
-    runFor(800);
+    pumpMessages(800);
     auto* bubble = knob->getValueBubble();
     ASSERT_NE(bubble, nullptr);
     EXPECT_EQ(knob->getValueBubbleText(), "50.0 %");
@@ -92,7 +92,7 @@ TEST_F(Interaction, HoverShowsTheValueBubbleAfterHalfASecondUntilThePointerLeave
     EXPECT_LT(bubble->getBounds().getCentreY(), knob->getY()) << "the bubble sits above the knob";
 
     // It stays while the pointer is over the knob and goes at once when it leaves.
-    runFor(600);
+    pumpMessages(600);
     EXPECT_NE(knob->getValueBubble(), nullptr);
     input.moveTo(outside());
     EXPECT_EQ(knob->getValueBubble(), nullptr);
@@ -119,10 +119,10 @@ TEST_F(Interaction, DragShowsTheBubbleAtOnceAndItGoesAfterTheRelease)
     EXPECT_EQ(knob->getValueBubbleText().toStdString(), textOf(*knob));
 
     // Released over the knob, long after the hover time: still there, then gone 300 ms later.
-    runFor(600);
+    pumpMessages(600);
     input.button(1, false);
     EXPECT_NE(knob->getValueBubble(), nullptr);
-    runFor(700);
+    pumpMessages(700);
     EXPECT_EQ(knob->getValueBubble(), nullptr);
 
     // Released away from the knob: gone at once.
@@ -148,7 +148,7 @@ TEST_F(Interaction, WheelStepsKeepOneBubbleUntil300MillisecondsAfterTheLast)
     auto knob = makeKnob(trebleIndex, {100, 200, 61, 59});
     knob->setValue(0.5);
     input.moveTo(window.screenPointOf(*knob));
-    runFor(700);
+    pumpMessages(700);
     ASSERT_NE(knob->getValueBubble(), nullptr) << "hover bubble";
 
     double lastValue = knob->getValue();
@@ -159,10 +159,10 @@ TEST_F(Interaction, WheelStepsKeepOneBubbleUntil300MillisecondsAfterTheLast)
         lastValue = knob->getValue();
         ASSERT_NE(knob->getValueBubble(), nullptr);
         EXPECT_EQ(knob->getValueBubbleText().toStdString(), textOf(*knob));
-        runFor(100);
+        pumpMessages(100);
     }
     // Gone 300 ms after the last step, although the pointer is still over the knob.
-    runFor(700);
+    pumpMessages(700);
     EXPECT_EQ(knob->getValueBubble(), nullptr);
 }
 
@@ -176,7 +176,7 @@ TEST_F(Interaction, DoubleClickAndAltClickReturnToTheDefault)
     EXPECT_DOUBLE_EQ(knob->getValue(), 0.5);
     EXPECT_EQ(knob->getValueBubbleText(), "50.0 %");
 
-    runFor(600);
+    pumpMessages(600);
     knob->setValue(0.9);
     input.key(altKey, true);
     input.button(1, true);
@@ -206,7 +206,7 @@ TEST_F(Interaction, KnobLockMenuOnlyWhenLockable)
         for (int i = 0; i < downs; ++i)
             opened[0]->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
         opened[0]->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
-        runFor(100);
+        pumpMessages(100);
     };
 
     pick(1);
@@ -227,7 +227,7 @@ TEST_F(Interaction, KnobLockMenuOnlyWhenLockable)
     juce::Component::SafePointer<juce::Component> menu(opened[0]);
     menu->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
     menu->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
-    runFor(100);
+    pumpMessages(100);
     EXPECT_EQ(menu, nullptr);
 }
 
@@ -274,13 +274,13 @@ TEST_F(Interaction, ImageButtonRightClickIsAPlainClickUnlessLockable)
         input.click(3);
         EXPECT_EQ(clicks, c.clicks);
         EXPECT_EQ(juce::PopupMenu::dismissAllActiveMenus(), c.menu);
-        runFor(50);
+        pumpMessages(50);
 
         // A left click is always a click.
         input.click(1);
         EXPECT_EQ(clicks, c.clicks + 1);
         input.moveTo(outside());
-        runFor(450);
+        pumpMessages(450);
     }
 }
 
@@ -297,7 +297,7 @@ TEST_F(Interaction, LockableImageButtonMenuTogglesTheLock)
     ASSERT_EQ(opened.size(), 1);
     opened[0]->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
     opened[0]->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
-    runFor(100);
+    pumpMessages(100);
     EXPECT_TRUE(footswitch.locked);
     EXPECT_FALSE(footswitch.unlockAllRequest);
 }
@@ -347,7 +347,7 @@ TEST_F(Interaction, LedIgnoresPointerWheelAndKeys)
         expectChanged("drag");
 
         input.moveTo(window.screenPointOf(*slider));
-        runFor(450);
+        pumpMessages(450);
         input.doubleClick();
         expectChanged("double-click");
 
@@ -360,7 +360,7 @@ TEST_F(Interaction, LedIgnoresPointerWheelAndKeys)
         expectChanged("up key");
 
         input.moveTo(outside());
-        runFor(450);
+        pumpMessages(450);
         window.removeChildComponent(slider.get());
     }
 }
@@ -383,19 +383,19 @@ TEST_F(Interaction, ColourKnobKeepsShowingItsValueWhileHeld)
     };
 
     changed();
-    runFor(500);
+    pumpMessages(500);
     EXPECT_FALSE(knob.showValue);
 
     input.button(1, true);
     changed();
-    runFor(700);
+    pumpMessages(700);
     EXPECT_TRUE(knob.showValue) << "held";
     input.button(1, false);
-    runFor(500);
+    pumpMessages(500);
     EXPECT_FALSE(knob.showValue);
 
     // The right button is a slider press too: it drags and opens no menu.
-    runFor(450);
+    pumpMessages(450);
     input.button(3, true);
     moveBy(knob, 0, -40);
     input.button(3, false);
@@ -416,7 +416,7 @@ TEST_F(Interaction, ResizeCornerShowsOnHoverAndDoubleClickRestoresTheDesignSize)
         SCOPED_TRACE(size.toString());
         window.setSize(size.x, size.y);
         corner.setBounds(size.x - 16, size.y - 16, 16, 16);
-        runFor(100);
+        pumpMessages(100);
         const auto position = window.getPosition();
 
         EXPECT_EQ(corner.getAlpha(), 0.0f);
@@ -430,7 +430,7 @@ TEST_F(Interaction, ResizeCornerShowsOnHoverAndDoubleClickRestoresTheDesignSize)
 
         input.moveTo(outside() + juce::Point(300, 300));
         EXPECT_EQ(corner.getAlpha(), 0.0f);
-        runFor(450);
+        pumpMessages(450);
     }
 }
 
@@ -455,7 +455,7 @@ TEST_F(Interaction, TextButtonTintsOnlyWhenPressedOrAfterAClick)
 
     input.moveTo(window.screenPointOf(hq));
     ASSERT_TRUE(hq.isMouseOver());
-    runFor(600);
+    pumpMessages(600);
     EXPECT_EQ(tint(), 0) << "entering alone";
     input.button(1, true);
     EXPECT_NEAR(tint(), 51, 2) << "pressed";
@@ -463,12 +463,12 @@ TEST_F(Interaction, TextButtonTintsOnlyWhenPressedOrAfterAClick)
     EXPECT_NEAR(tint(), 26, 2) << "over after the click";
     EXPECT_TRUE(hq.getToggleState());
     EXPECT_EQ(clicks, 1);
-    runFor(600);
+    pumpMessages(600);
     EXPECT_NEAR(tint(), 26, 2);
     input.moveTo(outside());
     EXPECT_EQ(tint(), 0) << "after leaving";
 
-    runFor(450);
+    pumpMessages(450);
     input.moveTo(window.screenPointOf(hq));
     input.click();
     EXPECT_FALSE(hq.getToggleState());
@@ -507,7 +507,7 @@ TEST_F(Interaction, KeysDoNotChangeTheComboBoxSelection)
             EXPECT_EQ(box->getSelectedId(), 1);
         }
         input.tapKey(returnKey);
-        runFor(50);
+        pumpMessages(50);
         juce::PopupMenu::dismissAllActiveMenus();
         EXPECT_EQ(box->getSelectedId(), own ? 2 : 1);
         window.removeChildComponent(box.get());
@@ -566,7 +566,7 @@ TEST_F(Interaction, PointerActivityDoesNotRepaint)
     // A first click gives the window the keyboard focus, which repaints it whole.
     input.moveTo(window.screenPointOf(window, {600, 500}));
     input.click();
-    runFor(200);
+    pumpMessages(200);
     knob.paints = small.paints = led.paints = 0;
 
     for (auto* s : std::initializer_list<juce::Slider*>{&knob, &small, &led})
@@ -574,9 +574,9 @@ TEST_F(Interaction, PointerActivityDoesNotRepaint)
         input.moveTo(window.screenPointOf(*s));
         input.click();
         input.moveTo(outside());
-        runFor(450);
+        pumpMessages(450);
     }
-    runFor(100);
+    pumpMessages(100);
     EXPECT_EQ(knob.paints, 0);
     EXPECT_EQ(small.paints, 0);
     EXPECT_EQ(led.paints, 0);
@@ -584,7 +584,7 @@ TEST_F(Interaction, PointerActivityDoesNotRepaint)
     knob.setValue(0.7);
     small.setValue(0.7);
     led.setValue(1.0);
-    runFor(100);
+    pumpMessages(100);
     EXPECT_GE(knob.paints, 1);
     EXPECT_GE(small.paints, 1);
     EXPECT_GE(led.paints, 1);
@@ -628,16 +628,16 @@ TEST_F(Interaction, HelpBubblesShowOnlyWhenEnabled)
 
         input.moveTo(window.screenPointOf(*w.component));
         ASSERT_TRUE(w.component->isMouseOver(true));
-        runFor(700);
+        pumpMessages(700);
         EXPECT_EQ(w.bubble(), nullptr) << "off by default";
         input.moveTo(outside());
 
         imagePtr->helpEnabled = textPtr->helpEnabled = boxPtr->helpEnabled = true;
         imagePtr->helpText = textPtr->helpText = boxPtr->helpText = "Help";
         input.moveTo(window.screenPointOf(*w.component));
-        runFor(250);
+        pumpMessages(250);
         EXPECT_EQ(w.bubble(), nullptr);
-        runFor(550);
+        pumpMessages(550);
         auto* bubble = w.bubble();
         ASSERT_NE(bubble, nullptr);
         EXPECT_EQ(bubble->getParentComponent(), &window);
@@ -654,7 +654,7 @@ TEST_F(Interaction, HelpBubblesShowOnlyWhenEnabled)
 
         imagePtr->helpEnabled = textPtr->helpEnabled = boxPtr->helpEnabled = false;
         window.removeChildComponent(w.component.get());
-        runFor(450);
+        pumpMessages(450);
     }
 }
 

@@ -4,12 +4,6 @@
 
 #include <dlfcn.h>
 
-namespace juce
-{
-// JUCE's own loop step; MessageManager::runDispatchLoopUntil is compiled out with modal loops.
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace veltrano::test
 {
 
@@ -54,7 +48,7 @@ void XInput::flushAndSettle(int ms)
     // Once the server has handled the fake input, JUCE's connection has the events; then let
     // JUCE handle them, however long that takes on a busy machine.
     sync(display, 0);
-    runFor(ms);
+    pumpMessages(ms);
     runUntilIdle();
 }
 
@@ -114,16 +108,6 @@ void XInput::tapKey(unsigned long keysym)
     key(keysym, false);
 }
 
-void runFor(int ms)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)ms;
-    do
-    {
-        if (!juce::dispatchNextMessageOnSystemQueue(true))
-            juce::Thread::sleep(1);
-    } while (juce::Time::getMillisecondCounter() < end);
-}
-
 void runUntilIdle()
 {
     const auto limit = juce::Time::getMillisecondCounter() + 2000;
@@ -154,7 +138,7 @@ EditorWindow::EditorWindow(int width, int height)
     setBounds(windowPosition.x, windowPosition.y, width, height);
     addToDesktop(0);
     setVisible(true);
-    runFor(50);
+    pumpMessages(50);
 }
 
 EditorWindow::~EditorWindow()

@@ -5,6 +5,7 @@
 // and comparison of drawings with reference images.
 
 #include "editor/lookandfeel/pluginLookAndFeel.h"
+#include "support/WindowTestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -45,8 +46,6 @@ private:
     int (*sync)(void*, int) = nullptr;
 };
 
-// Runs the message loop for a while: timers fire and X events are handled.
-void runFor(int ms);
 // Runs the message loop until nothing has been waiting for a few milliseconds.
 void runUntilIdle();
 

@@ -2,14 +2,15 @@
 // editor opens with, the previous and next buttons, the modified mark from a knob, the logo
 // menu's "Settings", and dialogs that answer after the editor is gone.
 
-#include "GuiTestSupport.h"
 #include "PresetTestSupport.h"
 #include "editor/QuarrionAudioProcessorEditor.h"
+#include "support/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
 using namespace veltrano;
 using namespace veltrano::testing;
+using veltrano::test::pumpMessages;
 
 namespace
 {
@@ -44,7 +45,7 @@ struct PresetBar : ::testing::Test
         editor->addToDesktop(0);
         editor->setTopLeftPosition(0, 0);
         editor->setVisible(true);
-        pumpFor(60);
+        pumpMessages(60);
     }
 
     void close()
@@ -67,7 +68,7 @@ struct PresetBar : ::testing::Test
     void click(const char* button)
     {
         child<juce::Button>(button).triggerClick();
-        pumpFor(60);
+        pumpMessages(60);
     }
 
     juce::File preset(const juce::String& relative, const juce::String& text)
@@ -123,7 +124,7 @@ TEST_F(PresetBar, AKnobDragMarksThePresetAndANewEditorShowsTheMark)
     editor->sliderDragStarted(&knob);
     knob.setValue(0.95, juce::sendNotificationSync);
     editor->sliderDragEnded(&knob);
-    pumpFor(60);
+    pumpMessages(60);
     EXPECT_EQ(shown(), "2 Crunch*");
     EXPECT_TRUE(processor->presetModified.load());
     EXPECT_NEAR(gain(), 0.95f, 1e-6) << "the mark alone reloads nothing";
@@ -156,7 +157,7 @@ TEST_F(PresetBar, SettingsItemOpensTheSettingsWindow)
 
     auto& logo = child<juce::ComboBox>("logoMenu");
     logo.setSelectedId(QuarrionAudioProcessorEditor::settingsMenuId, juce::sendNotificationSync);
-    pumpFor(60);
+    pumpMessages(60);
     EXPECT_TRUE(isSettingsWindowShowing());
     EXPECT_EQ(logo.getSelectedId(), 0);
 

@@ -1,14 +1,15 @@
 // The preset selector with a real processor and preset store, driven as the editor drives it:
 // its change notifications go through the message loop to the store. No window is opened.
 
-#include "GuiTestSupport.h"
 #include "PresetTestSupport.h"
 #include "editor/RK_PresetMenu.h"
+#include "support/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
 using namespace veltrano;
 using namespace veltrano::testing;
+using veltrano::test::pumpMessages;
 
 namespace
 {
@@ -91,7 +92,7 @@ struct MenuFixture : ::testing::Test
     }
 
     // Lets the asynchronous change notifications arrive.
-    void settle() { pumpFor(30); }
+    void settle() { pumpMessages(30); }
 
     PresetStore& store() { return processor->presetStore; }
     float gain() const { return processor->parameter(gainIndex).getValue(); }

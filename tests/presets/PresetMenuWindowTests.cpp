@@ -3,14 +3,15 @@
 //     QUARRION_RECORD_REFERENCE=1 xvfb-run -a ctest --test-dir <build> -R PresetPopup
 // re-records the picture.
 
-#include "GuiTestSupport.h"
 #include "editor/RK_PresetMenu.h"
 #include "editor/lookandfeel/pluginLookAndFeel.h"
+#include "support/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
 using namespace veltrano;
-using namespace veltrano::testing;
+using veltrano::test::pumpMessages;
+using veltrano::test::pumpUntil;
 
 namespace
 {
@@ -62,13 +63,13 @@ protected:
         editor.setBounds(40, 40, 700, 600);
         editor.addToDesktop(0);
         editor.setVisible(true);
-        pumpFor(50);
+        pumpMessages(50);
     }
 
     ~PresetPopup() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        pumpFor(20);
+        pumpMessages(20);
         menu.setLookAndFeel(nullptr);
         editor.removeFromDesktop();
         editor.setLookAndFeel(nullptr);
@@ -184,7 +185,7 @@ TEST_F(PresetPopup, KeyboardChoiceSelectsAndTheFolderEntryRevealsWithoutSelectin
         press(juce::KeyPress::downKey);
     press(juce::KeyPress::returnKey);
     ASSERT_TRUE(pumpUntil([this] { return !menu.isPopupActive(); }));
-    pumpFor(30);
+    pumpMessages(30);
     EXPECT_EQ(menu.currentIndex, 7);
     EXPECT_EQ(menu.getText(), "Zed");
     EXPECT_EQ(revealed.size(), 1);
@@ -200,7 +201,7 @@ TEST_F(PresetPopup, ClosingTheEditorDuringAScanIsSafe)
     other->refreshList(root.getFullPathName());
     other->showPopup();
     other = nullptr;
-    pumpFor(50);
+    pumpMessages(50);
 }
 
 TEST_F(PresetPopup, Picture)

@@ -3,9 +3,9 @@
 //     QUARRION_RECORD_REFERENCE=1 xvfb-run -a ctest --test-dir <build> -R SettingsWindow
 // re-records the picture.
 
-#include "presets/GuiTestSupport.h"
 #include "processor/QuarrionAudioProcessor.h"
 #include "settings/RK_SettingsWindow.h"
+#include "support/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 using namespace veltrano;
-using namespace veltrano::testing;
+using veltrano::test::pumpMessages;
 
 namespace
 {
@@ -71,7 +71,7 @@ struct SettingsWindow : ::testing::Test
     void click(juce::Button& button)
     {
         button.triggerClick();
-        pumpFor(30);
+        pumpMessages(30);
     }
 
     void choose(pathSetting& row, const juce::File& folder)
@@ -103,7 +103,7 @@ TEST_F(SettingsWindow, OpensCentredOverTheEditorWithTheLaidOutRows)
 {
     EXPECT_FALSE(window->settingsDocument.isVisible());
     window->open();
-    pumpFor(50);
+    pumpMessages(50);
 
     auto& document = window->settingsDocument;
     EXPECT_TRUE(document.isVisible());
@@ -345,7 +345,7 @@ TEST_F(SettingsWindow, Picture)
     fixed.usingLegacyParameters = true;
     window = std::make_unique<RK_SettingsWindow>(editor, fixed);
     window->open();
-    pumpFor(100);
+    pumpMessages(100);
 
     auto& document = window->settingsDocument;
     auto image = document.createComponentSnapshot(document.getLocalBounds(), true, 1.0f);

@@ -7,8 +7,37 @@
 
 #include <dlfcn.h>
 
+namespace juce
+{
+// JUCE's own step of its message loop; MessageManager::runDispatchLoopUntil is compiled out
+// without modal loops.
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace veltrano::test
 {
+
+// Runs the message loop for a while: timers, asynchronous updates, window events.
+inline void pumpMessages(int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)milliseconds;
+    do
+    {
+        if (!juce::dispatchNextMessageOnSystemQueue(true))
+            juce::Thread::sleep(1);
+    } while (juce::Time::getMillisecondCounter() < end);
+}
+
+// Runs the message loop until `done` holds or the time is up; returns `done`.
+template <typename Predicate>
+bool pumpUntil(Predicate done, int timeoutMilliseconds = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMilliseconds;
+    while (!done() && juce::Time::getMillisecondCounter() < end)
+        if (!juce::dispatchNextMessageOnSystemQueue(true))
+            juce::Thread::sleep(1);
+    return done();
+}
 
 // Without a window manager a fresh X server has not interned the window-manager atoms, and
 // JUCE's X11 code sends None for them when it creates a window. Interning them first from a
