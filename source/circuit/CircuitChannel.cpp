@@ -244,6 +244,59 @@ void resetChannelState(CircuitChannel& ch) noexcept
     ch.clipper.iterationCounter = 0;
 }
 
+namespace
+{
+// One sample through the whole circuit.
+inline float circuitSample(CircuitChannel& ch, float input, float inputGain,
+                           float outputGain) noexcept
+{
+    float x = input * inputGain;
+    if (!std::isfinite(x))
+        x = 0.0f; // one bad sample must not poison every state after it
+
+    x = highPass(ch.inputBlocker, x);
+
+    x = gained(highPass(ch.stageAInputHighPass, x), ch.stageA.gain);
+    x = bandLimit(ch.stageA, clampToRails(ch.stageA, x));
+    x = lowPass(ch.stageAFeedbackLowPass, x);
+
+    x = gained(highPass(ch.stageBInputHighPass, x), ch.stageB.gain);
+    x = bandLimit(ch.stageB, clampToRails(ch.stageB, x));
+    const float u = lowPassInverted(ch.stageBFeedbackLowPass, x);
+
+    x = static_cast<float>(processClipperSample(ch.clipper, u));
+    x = processBassTreble(ch.bassTrebleStack, x);
+
+    x = highPass(ch.stageCInputHighPass, x);
+    x = lowPass(ch.stageCFeedbackLowPass, x);
+    x = gained(x, ch.stageC.gain);
+    x = bandLimit(ch.stageC, clampToRails(ch.stageC, x));
+    x = processContour(ch.contourStack, x);
+
+    x = gained(highPass(ch.stageDInputHighPass, x), ch.stageD.gain);
+    x = bandLimit(ch.stageD, clampToRails(ch.stageD, x));
+    x = lowPassInverted(ch.stageDFeedbackLowPass, x);
+
+    x = x * ch.volumeSmoother.step();
+    x = x * nextFadeInGain(ch.fadeIn);
+    return x * outputGain;
+}
+
+// After a block: a channel whose state has gone non-finite is reset, faded in again and its
+// block's bad samples silenced.
+void recoverIfNonFinite(CircuitChannel& ch, float* samples, int numSamples) noexcept
+{
+    ch.clipper.iterationCounter = 0;
+    if (channelStateIsFinite(ch))
+        return;
+    resetChannelState(ch);
+    restartFadeIn(ch);
+    for (int n = 0; n < numSamples; ++n)
+        if (!std::isfinite(samples[n]))
+            samples[n] = 0.0f;
+}
+} // namespace
+
 void processChannel(CircuitChannel& ch, float* samples, int numSamples, float inputGain,
                     float outputGain) noexcept
 {
@@ -251,47 +304,29 @@ void processChannel(CircuitChannel& ch, float* samples, int numSamples, float in
         return;
 
     for (int n = 0; n < numSamples; ++n)
+        samples[n] = circuitSample(ch, samples[n], inputGain, outputGain);
+    recoverIfNonFinite(ch, samples, numSamples);
+}
+
+void processChannelPair(CircuitChannel& first, float* firstSamples, CircuitChannel& second,
+                        float* secondSamples, int numSamples, float inputGain,
+                        float outputGain) noexcept
+{
+    if (firstSamples == nullptr || secondSamples == nullptr || numSamples <= 0)
     {
-        float x = samples[n] * inputGain;
-        if (!std::isfinite(x))
-            x = 0.0f; // one bad sample must not poison every state after it
-
-        x = highPass(ch.inputBlocker, x);
-
-        x = gained(highPass(ch.stageAInputHighPass, x), ch.stageA.gain);
-        x = bandLimit(ch.stageA, clampToRails(ch.stageA, x));
-        x = lowPass(ch.stageAFeedbackLowPass, x);
-
-        x = gained(highPass(ch.stageBInputHighPass, x), ch.stageB.gain);
-        x = bandLimit(ch.stageB, clampToRails(ch.stageB, x));
-        const float u = lowPassInverted(ch.stageBFeedbackLowPass, x);
-
-        x = static_cast<float>(processClipperSample(ch.clipper, u));
-        x = processBassTreble(ch.bassTrebleStack, x);
-
-        x = highPass(ch.stageCInputHighPass, x);
-        x = lowPass(ch.stageCFeedbackLowPass, x);
-        x = gained(x, ch.stageC.gain);
-        x = bandLimit(ch.stageC, clampToRails(ch.stageC, x));
-        x = processContour(ch.contourStack, x);
-
-        x = gained(highPass(ch.stageDInputHighPass, x), ch.stageD.gain);
-        x = bandLimit(ch.stageD, clampToRails(ch.stageD, x));
-        x = lowPassInverted(ch.stageDFeedbackLowPass, x);
-
-        x = x * ch.volumeSmoother.step();
-        x = x * nextFadeInGain(ch.fadeIn);
-        samples[n] = x * outputGain;
+        processChannel(first, firstSamples, numSamples, inputGain, outputGain);
+        processChannel(second, secondSamples, numSamples, inputGain, outputGain);
+        return;
     }
-    ch.clipper.iterationCounter = 0;
 
-    if (!channelStateIsFinite(ch))
+    // Two independent chains in one loop, so the processor overlaps their long dependency
+    // chains (divisions, the exponential); each channel's arithmetic is unchanged.
+    for (int n = 0; n < numSamples; ++n)
     {
-        resetChannelState(ch);
-        restartFadeIn(ch);
-        for (int n = 0; n < numSamples; ++n)
-            if (!std::isfinite(samples[n]))
-                samples[n] = 0.0f;
+        firstSamples[n] = circuitSample(first, firstSamples[n], inputGain, outputGain);
+        secondSamples[n] = circuitSample(second, secondSamples[n], inputGain, outputGain);
     }
+    recoverIfNonFinite(first, firstSamples, numSamples);
+    recoverIfNonFinite(second, secondSamples, numSamples);
 }
 } // namespace veltrano

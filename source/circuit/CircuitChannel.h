@@ -95,6 +95,12 @@ void setCircuitControls(CircuitChannel&, float gain, float bass, float contour, 
 void processChannel(CircuitChannel&, float* samples, int numSamples, float inputGain,
                     float outputGain) noexcept;
 
+// processChannel on two channels with the same gains, sample by sample; each channel's output
+// is the same as from processChannel alone.
+void processChannelPair(CircuitChannel& first, float* firstSamples, CircuitChannel& second,
+                        float* secondSamples, int numSamples, float inputGain,
+                        float outputGain) noexcept;
+
 // Dynamic state back to rest: section, band-limit and tone-network states to 0, the clipper to
 // its table's final state.
 void resetChannelState(CircuitChannel&) noexcept;

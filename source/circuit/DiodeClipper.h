@@ -61,8 +61,11 @@ inline double solveClipper(DiodeClipper& clipper, double u, double v) noexcept
     for (;;)
     {
         const double a = v / m.emissionCoefficient / m.thermalVoltage;
-        const double f = h - std::sinh(a) * e - v;
-        const double d = -1.0 - std::cosh(a) * derivativeScale;
+        // One exponential gives both sinh and cosh.
+        const double up = std::exp(a);
+        const double down = 1.0 / up;
+        const double f = h - 0.5 * (up - down) * e - v;
+        const double d = -1.0 - 0.5 * (up + down) * derivativeScale;
         const double next = v - f / d;
         if (std::fabs(next - v) < tolerance)
             return next;

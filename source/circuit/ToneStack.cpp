@@ -1,6 +1,7 @@
 #include "circuit/ToneStack.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace veltrano
 {
@@ -23,6 +24,7 @@ void prepareToneStack(ToneStack& stack, double rate) noexcept
     stack.c2 = stack.c * stack.c;
     stack.c3 = stack.c2 * stack.c;
     stack.controls = {0.0, 0.0};
+    stack.coefficientControls.fill(std::numeric_limits<double>::quiet_NaN());
     stack.w1 = stack.w2 = stack.w3 = 0.0;
 }
 

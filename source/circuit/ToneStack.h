@@ -1,9 +1,18 @@
 #pragma once
 
 #include <array>
+#include <limits>
 
 namespace veltrano
 {
+// Digital coefficients: a[0] z^0 + a[1] z^-1 + ... over the same for b, both scaled so that
+// the recursion divides by a[0].
+struct ToneStackCoefficients
+{
+    std::array<double, 4> a{};
+    std::array<double, 4> b{};
+};
+
 // Third-order passive tone network, bilinear-transformed (no prewarping) at the clamped rate c.
 // The same record serves the bass/treble network (controls a, b) and the contour network
 // (control C in slot 0).
@@ -18,14 +27,11 @@ struct ToneStack
     double w1 = 0.0;
     double w2 = 0.0;
     double w3 = 0.0;
-};
-
-// Digital coefficients: a[0] z^0 + a[1] z^-1 + ... over the same for b, both scaled so that
-// the recursion divides by a[0].
-struct ToneStackCoefficients
-{
-    std::array<double, 4> a{};
-    std::array<double, 4> b{};
+    // The coefficients last computed and the controls they were computed for: once the
+    // smoothed controls stop moving the same coefficients are reused (NaN forces a computation).
+    std::array<double, 2> coefficientControls{std::numeric_limits<double>::quiet_NaN(),
+                                              std::numeric_limits<double>::quiet_NaN()};
+    ToneStackCoefficients coefficients{};
 };
 
 // Rate, clamped c and its powers; controls and delays to 0; increments kept.
@@ -54,13 +60,22 @@ inline float processBassTreble(ToneStack& stack, float x) noexcept
 {
     stack.controls[0] = stack.controls[0] * toneControlPole + stack.controlIncrements[0];
     stack.controls[1] = stack.controls[1] * toneControlPole + stack.controlIncrements[1];
-    return runToneStack(stack, bassTrebleCoefficients(stack, stack.controls[0], stack.controls[1]),
-                        x);
+    if (!(stack.controls == stack.coefficientControls))
+    {
+        stack.coefficients = bassTrebleCoefficients(stack, stack.controls[0], stack.controls[1]);
+        stack.coefficientControls = stack.controls;
+    }
+    return runToneStack(stack, stack.coefficients, x);
 }
 
 inline float processContour(ToneStack& stack, float x) noexcept
 {
     stack.controls[0] = stack.controls[0] * toneControlPole + stack.controlIncrements[0];
-    return runToneStack(stack, contourCoefficients(stack, stack.controls[0]), x);
+    if (!(stack.controls[0] == stack.coefficientControls[0]))
+    {
+        stack.coefficients = contourCoefficients(stack, stack.controls[0]);
+        stack.coefficientControls[0] = stack.controls[0];
+    }
+    return runToneStack(stack, stack.coefficients, x);
 }
 } // namespace veltrano

@@ -231,18 +231,25 @@ void QuarrionAudioProcessor::processCircuitBlock(juce::dsp::AudioBlock<float> bl
     if (hqActive)
     {
         auto up = oversampler->processSamplesUp(block);
-        for (size_t c = 0; c < up.getNumChannels(); ++c)
-            processChannel(channels[c], up.getChannelPointer(c),
-                           static_cast<int>(up.getNumSamples()), inputGainLinear, outputGainLinear);
+        processCircuitChannels(up);
         oversampler->processSamplesDown(block);
     }
     else
     {
-        for (size_t c = 0; c < block.getNumChannels(); ++c)
-            processChannel(channels[c], block.getChannelPointer(c),
-                           static_cast<int>(block.getNumSamples()), inputGainLinear,
-                           outputGainLinear);
+        processCircuitChannels(block);
     }
+}
+
+void QuarrionAudioProcessor::processCircuitChannels(juce::dsp::AudioBlock<float> block) noexcept
+{
+    const int numSamples = static_cast<int>(block.getNumSamples());
+    if (block.getNumChannels() >= 2)
+        processChannelPair(channels[0], block.getChannelPointer(0), channels[1],
+                           block.getChannelPointer(1), numSamples, inputGainLinear,
+                           outputGainLinear);
+    else if (block.getNumChannels() == 1)
+        processChannel(channels[0], block.getChannelPointer(0), numSamples, inputGainLinear,
+                       outputGainLinear);
 }
 
 //==============================================================================

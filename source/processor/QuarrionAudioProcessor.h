@@ -129,6 +129,7 @@ private:
     void updateCircuitFromParameters() noexcept;
     float normalised(int index) const noexcept;
     void processCircuitBlock(juce::dsp::AudioBlock<float> block) noexcept;
+    void processCircuitChannels(juce::dsp::AudioBlock<float> block) noexcept;
     void processPreparedBlock(juce::AudioBuffer<float>& buffer) noexcept;
     void updateReportedLatency() noexcept;
     const veltrano::GuessTable& guessTableFor(double rate) noexcept;

@@ -395,3 +395,33 @@ TEST(CircuitProcessing, EmptyOrNullBlockIsIgnored)
     EXPECT_EQ(ch.fadeIn.counter, before.fadeIn.counter);
     EXPECT_EQ(ch.inputBlocker.state, before.inputBlocker.state);
 }
+
+TEST(CircuitProcessing, ChannelPairMatchesChannelsProcessedAlone)
+{
+    // Different variants, knobs and inputs per channel, and the second channel poisoned halfway:
+    // each must come out exactly as from processChannel alone.
+    for (double rate : {44100.0, 96000.0})
+    {
+        CircuitChannel left = test::preparedChannel(rate, 0, 0.9f, 0.2f, 0.7f, 0.6f, 0.8f);
+        CircuitChannel right = test::preparedChannel(rate, 2, 0.3f, 0.8f, 0.1f, 0.4f, 0.5f);
+        CircuitChannel leftAlone = left, rightAlone = right;
+        auto l = test::guitarSignal(4000, rate, 0.6f);
+        auto r = test::sine(4000, rate, 196.0, 0.4);
+        auto lAlone = l, rAlone = r;
+        r[1500] = std::numeric_limits<float>::quiet_NaN();
+        rAlone[1500] = r[1500];
+        for (int start = 0; start < 4000; start += 1000)
+        {
+            if (start == 2000)
+                right.stageCInputHighPass.state = rightAlone.stageCInputHighPass.state =
+                    std::numeric_limits<float>::infinity();
+            processChannelPair(left, l.data() + start, right, r.data() + start, 1000, 1.3f, 0.9f);
+            processChannel(leftAlone, lAlone.data() + start, 1000, 1.3f, 0.9f);
+            processChannel(rightAlone, rAlone.data() + start, 1000, 1.3f, 0.9f);
+        }
+        EXPECT_EQ(l, lAlone) << rate;
+        EXPECT_EQ(r, rAlone) << rate;
+        EXPECT_EQ(right.fadeIn.counter, rightAlone.fadeIn.counter);
+        EXPECT_EQ(left.clipper.state, leftAlone.clipper.state);
+    }
+}

@@ -148,3 +148,48 @@ TEST(ToneStack, ControlsGlideToTheirTargets)
         processContour(t, 0.0f);
     EXPECT_NEAR(t.controls[0], 1.0 - std::exp(-1.0), 0.01);
 }
+
+TEST(ToneStack, ReusedCoefficientsFollowControlsAndRate)
+{
+    // Against coefficients computed afresh every sample: after the controls settle, after a
+    // direct change of the controls, and after a new rate with the controls back at 0.
+    ToneStack bassTreble = preparedStack(44100.0), contour = preparedStack(44100.0);
+    ToneStack bassTrebleFresh = bassTreble, contourFresh = contour;
+    auto run = [&](int numSamples)
+    {
+        for (int n = 0; n < numSamples; ++n)
+        {
+            const float x = (n % 37) < 18 ? 0.5f : -0.3f;
+            const float yb = processBassTreble(bassTreble, x);
+            const float yc = processContour(contour, x);
+
+            for (int i = 0; i < 2; ++i)
+                bassTrebleFresh.controls[i] = bassTrebleFresh.controls[i] * toneControlPole +
+                                              bassTrebleFresh.controlIncrements[i];
+            contourFresh.controls[0] =
+                contourFresh.controls[0] * toneControlPole + contourFresh.controlIncrements[0];
+            const auto kb = bassTrebleCoefficients(bassTrebleFresh, bassTrebleFresh.controls[0],
+                                                   bassTrebleFresh.controls[1]);
+            const auto kc = contourCoefficients(contourFresh, contourFresh.controls[0]);
+            ASSERT_EQ(yb, runToneStack(bassTrebleFresh, kb, x)) << n;
+            ASSERT_EQ(yc, runToneStack(contourFresh, kc, x)) << n;
+        }
+    };
+
+    run(2000); // controls stay at 0
+    for (ToneStack* s : {&bassTreble, &bassTrebleFresh, &contour, &contourFresh})
+        s->controlIncrements = {0.3 * toneControlStep, 0.8 * toneControlStep};
+    run(20000); // glide, then settled
+    bassTreble.controls = bassTrebleFresh.controls = {0.9, 0.1};
+    contour.controls = contourFresh.controls = {0.05, 0.0};
+    run(500);
+    for (ToneStack* s : {&bassTreble, &bassTrebleFresh, &contour, &contourFresh})
+    {
+        s->controls = {0.0, 0.0};
+        s->controlIncrements = {0.0, 0.0};
+    }
+    run(100);
+    for (ToneStack* s : {&bassTreble, &bassTrebleFresh, &contour, &contourFresh})
+        prepareToneStack(*s, 96000.0);
+    run(500);
+}
