@@ -55,18 +55,30 @@ inline double solveClipper(DiodeClipper& clipper, double u, double v) noexcept
     const double h = (u - clipper.state) * clipper.G + clipper.state;
     const double e = 2.0 * clipper.G * m.resistance * m.saturationCurrent;
     const double derivativeScale = e / m.emissionCoefficient / m.thermalVoltage;
+    const double inverseVoltage = 1.0 / (m.emissionCoefficient * m.thermalVoltage);
+    const double halfE = 0.5 * e;
+    const double halfScale = 0.5 * derivativeScale;
     constexpr double tolerance = static_cast<double>(1e-5f);
 
     clipper.iterationCounter = -1;
     for (;;)
     {
-        const double a = v / m.emissionCoefficient / m.thermalVoltage;
-        // One exponential gives both sinh and cosh.
-        const double up = std::exp(a);
-        const double down = 1.0 / up;
-        const double f = h - 0.5 * (up - down) * e - v;
-        const double d = -1.0 - 0.5 * (up + down) * derivativeScale;
-        const double next = v - f / d;
+        const double a = v * inverseVoltage;
+        double step;
+        if (std::fabs(a) < 300.0)
+        {
+            // f / d with f = h - E sinh(a) - v and d = -1 - E' cosh(a), both multiplied by
+            // exp(a): one exponential and one division per step, on the solver's critical path.
+            const double up = std::exp(a);
+            const double upSquared = up * up;
+            step =
+                ((h - v) * up - halfE * (upSquared - 1.0)) / (-up - halfScale * (upSquared + 1.0));
+        }
+        else // exp(a) squared would overflow; NaN also lands here
+        {
+            step = (h - std::sinh(a) * e - v) / (-1.0 - std::cosh(a) * derivativeScale);
+        }
+        const double next = v - step;
         if (std::fabs(next - v) < tolerance)
             return next;
         ++clipper.iterationCounter;
