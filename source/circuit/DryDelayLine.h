@@ -42,7 +42,8 @@ struct DryDelayLine
     {
         if (length <= 0)
             return;
-        const int slot = writeIndex % length;
+        // writeIndex stays within 0..length, so the wrap needs no division.
+        const int slot = writeIndex < length ? writeIndex : writeIndex % length;
         samples[static_cast<std::size_t>(slot)] = value;
         writeIndex = slot + 1;
         writePosition = static_cast<float>(writeIndex);

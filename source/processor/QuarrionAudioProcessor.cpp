@@ -230,8 +230,10 @@ void QuarrionAudioProcessor::processCircuitBlock(juce::dsp::AudioBlock<float> bl
 
     if (hqActive)
     {
+        // The oversampler hands back all of its channels; only those of the block come back
+        // down, so a mono block runs one circuit channel, not two.
         auto up = oversampler->processSamplesUp(block);
-        processCircuitChannels(up);
+        processCircuitChannels(up.getSubsetChannelBlock(0, block.getNumChannels()));
         oversampler->processSamplesDown(block);
     }
     else
