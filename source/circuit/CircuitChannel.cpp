@@ -246,9 +246,9 @@ void resetChannelState(CircuitChannel& ch) noexcept
 
 namespace
 {
-// One sample through the whole circuit.
-inline float circuitSample(CircuitChannel& ch, float input, float inputGain,
-                           float outputGain) noexcept
+// One sample through the whole circuit; inlined so that the pair loop interleaves two channels.
+[[gnu::always_inline]] inline float circuitSample(CircuitChannel& ch, float input, float inputGain,
+                                                  float outputGain) noexcept
 {
     float x = input * inputGain;
     if (!std::isfinite(x))
