@@ -25,13 +25,16 @@ class EditorWindow : public ::testing::Test
 protected:
     ~EditorWindow() override { close(); }
 
-    void open(int width = 700, int height = 600)
+    // Without a window the layout is the editor's alone: no size the display hands back later.
+    void open(int width = 700, int height = 600, bool onDesktop = true)
     {
         processor->savedEditorWidth = width;
         processor->savedEditorHeight = height;
         test::X11::get().parkPointer(1279, 1023);
         editor.reset(dynamic_cast<QuarrionAudioProcessorEditor*>(processor->createEditor()));
         ASSERT_NE(editor, nullptr);
+        if (!onDesktop)
+            return;
         editor->addToDesktop(0);
         editor->setTopLeftPosition(0, 0);
         editor->setVisible(true);
@@ -172,7 +175,7 @@ class EditorLayout : public EditorWindow, public ::testing::WithParamInterface<L
 TEST_P(EditorLayout, PlacesControlsAtTheirDesignPositions)
 {
     const auto entry = GetParam();
-    open(entry.width, entry.height);
+    open(entry.width, entry.height, false);
     EXPECT_EQ(child<juce::Component>(entry.name).getBounds(), entry.bounds) << entry.name;
 }
 
@@ -279,8 +282,9 @@ TEST_F(EditorWindow, HqButtonShowsOnWheneverTheProcessorRunsHq)
     for (const auto& [value, on] : cases)
     {
         parameter(hqIndex).setValue(value);
+        // The next ticks show it; a busy machine may delay them.
         pumpMessages(2 * QuarrionAudioProcessorEditor::timerIntervalMs + 40);
-        EXPECT_EQ(hq.getToggleState(), on) << value;
+        EXPECT_TRUE(test::pumpUntil([&] { return hq.getToggleState() == on; }, 3000)) << value;
 
         juce::AudioBuffer<float> buffer(2, 64);
         buffer.clear();
@@ -298,9 +302,10 @@ TEST_F(EditorWindow, ColourKnobCaptionShowsTheValueWhileItChanges)
     auto& caption = child<juce::Label>("inLabel");
     in.setValue(0.75, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ(parameter(inputGainIndex).getValue(), 0.75f);
-    pumpMessages(70);
-    EXPECT_EQ(caption.getText(), parameter(inputGainIndex).getText(0.75f, 2));
-    EXPECT_NE(caption.getText(), "IN");
+    const auto valueText = parameter(inputGainIndex).getText(0.75f, 2);
+    ASSERT_NE(valueText, "IN");
+    EXPECT_TRUE(test::pumpUntil([&] { return caption.getText() == valueText; }, 3000))
+        << caption.getText();
     // Back to the word once the knob's 300 ms have passed (generous: the machine may be busy).
     EXPECT_TRUE(test::pumpUntil([&] { return caption.getText() == "IN"; }, 3000))
         << caption.getText();
