@@ -41,7 +41,7 @@ void PresetStore::loadPresetFile(const juce::String& path)
         return;
 
     auto element = StateDocument::parse(*text);
-    if (element == nullptr || !element->hasTagName(StateDocument::tag))
+    if (element == nullptr || !element->getTagName().equalsIgnoreCase(StateDocument::tag))
         return;
 
     StateDocument::read(*element, instance, StateDocument::Kind::presetFile);

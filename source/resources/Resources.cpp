@@ -79,6 +79,14 @@ namespace
 {
 juce::Typeface::Ptr createTypeface(EmbeddedResource resource)
 {
+    // The typefaces live in function-local statics until the program ends, holding the glyphs
+    // they have cached. JUCE's leak counters for glyphs are statics too: made here, before the
+    // typeface's own static, they are destroyed after it, so a Debug build does not report
+    // those glyphs as leaked.
+    {
+        juce::CustomTypeface counterFirst;
+        counterFirst.addGlyph('x', juce::Path(), 1.0f);
+    }
     return juce::Typeface::createSystemTypefaceFor(resource.data, resource.size);
 }
 } // namespace

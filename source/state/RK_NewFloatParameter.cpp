@@ -69,5 +69,5 @@ float RK_NewFloatParameter::getValueForText(const juce::String& text) const
     }
 
     const auto realValue = static_cast<float>(text.getDoubleValue());
-    return juce::jlimit(0.0f, 1.0f, range.convertTo0to1(realValue));
+    return toNormalised(realValue);
 }

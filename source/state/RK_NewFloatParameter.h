@@ -41,7 +41,11 @@ public:
         return range.convertFrom0to1(std::isnan(v) ? getDefaultValue()
                                                    : juce::jlimit(0.0f, 1.0f, v));
     }
-    float toNormalised(float realValue) const { return range.convertTo0to1(realValue); }
+    // Values outside the range count as its nearest end.
+    float toNormalised(float realValue) const
+    {
+        return range.convertTo0to1(juce::jlimit(range.start, range.end, realValue));
+    }
 
     const juce::NormalisableRange<float> range;
 

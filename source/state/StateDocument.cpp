@@ -60,7 +60,8 @@ void StateDocument::read(const juce::XmlElement& element, Target& target, Kind k
 {
     target.documentArriving();
 
-    if (!element.hasTagName(tag))
+    // Tag case is ignored, as it always was; hasTagName would object to a difference.
+    if (!element.getTagName().equalsIgnoreCase(tag))
         return;
 
     auto& editor = target.editorState();

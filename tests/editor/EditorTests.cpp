@@ -591,6 +591,9 @@ TEST(EditorLifetime, OpensAndClosesWhileAudioRuns)
                                 juce::sendNotificationSync);
         pumpMessages(round % 3 == 0 ? 60 : 5);
         a->removeFromDesktop();
+        // As a host's wrapper does before it deletes an editor.
+        first.editorBeingDeleted(a.get());
+        second.editorBeingDeleted(b.get());
     }
     EXPECT_EQ(first.getActiveEditor(), nullptr);
     EXPECT_EQ(second.getActiveEditor(), nullptr);

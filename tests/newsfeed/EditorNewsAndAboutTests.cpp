@@ -115,7 +115,8 @@ TEST_F(EditorWithNews, TimerHandsTheProcessorsNewsToTheBellOnce)
     news.unreadCount = 1;
     news.hasUnread = true;
     news.newsReady = true;
-    pumpMessages(120);
+    // The next timer ticks hand it over; a busy machine may delay them.
+    EXPECT_TRUE(test::pumpUntil([&] { return bell.newsItems.size() == 2; }, 3000));
     EXPECT_EQ(bell.newsItems.size(), 2);
     EXPECT_EQ(bell.badge.count, 1);
     ASSERT_EQ(bell.readStates.size(), 2);

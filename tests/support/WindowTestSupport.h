@@ -89,18 +89,6 @@ inline void letXErrorsPass()
         setHandler([](void*, void*) { return 0; });
 }
 
-// The embedded typefaces are function-local statics. When their glyphs are the first glyphs a
-// test program makes, JUCE's leak counter for glyphs is made after them, is destroyed before
-// them, and reports every glyph they still hold as leaked in a Debug build. Making one glyph
-// before anything else orders the counter first.
-inline bool makeGlyphCounterFirst()
-{
-    juce::CustomTypeface typeface;
-    typeface.addGlyph('x', juce::Path(), 1.0f);
-    return true;
-}
-[[maybe_unused]] inline const bool glyphCounterFirst = makeGlyphCounterFirst();
-
 // The pop-up menu colours the editor gives its look-and-feel, for stand-in editor windows.
 inline void setEditorMenuColours(juce::LookAndFeel& laf)
 {

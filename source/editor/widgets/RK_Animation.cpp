@@ -24,7 +24,8 @@ RK_Animation::~RK_Animation()
 int RK_Animation::frameIndexFor(double value) const
 {
     // JUCE declares the mapping non-const although it only reads the range.
-    const auto p = (float)const_cast<RK_Animation*>(this)->valueToProportionOfLength(value);
+    const auto p = (float)const_cast<RK_Animation*>(this)->valueToProportionOfLength(
+        juce::jlimit(getMinimum(), getMaximum(), value));
     const int frame = (int)((float)(numFrames - 1) * p);
     return juce::jlimit(0, juce::jmax(0, numFrames - 1), frame);
 }
