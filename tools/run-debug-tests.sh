@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The test run in a Debug configuration (build-debug/): JUCE's assertions and leak detector are
-# live there, and a test whose output reports either fails.
+# live there, and a test whose output reports either fails. CI runs it after the Release run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
