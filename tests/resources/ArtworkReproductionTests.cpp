@@ -15,8 +15,12 @@ class ArtworkGenerator : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // A name of its own: the cases run as parallel processes, and a shared name let one
+        // case delete the folder another was creating.
         out = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                  .getNonexistentChildFile("quarrion-artwork", "");
+                  .getNonexistentChildFile(
+                      "quarrion-artwork-" + juce::String::toHexString(juce::Random().nextInt64()),
+                      "");
         ASSERT_TRUE(out.createDirectory());
     }
 
