@@ -514,45 +514,28 @@ TEST_F(Interaction, KeysDoNotChangeTheComboBoxSelection)
     }
 }
 
+// Any of the widgets, counting its paints.
+template <typename Widget>
+struct Counting : Widget
+{
+    using Widget::Widget;
+    void paint(juce::Graphics& g) override
+    {
+        ++paints;
+        Widget::paint(g);
+    }
+    int paints = 0;
+};
+
 // Only a change of value repaints the knobs and the LED; pointer activity does not.
 TEST_F(Interaction, PointerActivityDoesNotRepaint)
 {
-    struct CountingKnob : FilmStripKnob
-    {
-        using FilmStripKnob::FilmStripKnob;
-        void paint(juce::Graphics& g) override
-        {
-            ++paints;
-            FilmStripKnob::paint(g);
-        }
-        int paints = 0;
-    };
-    struct CountingColourKnob : RK_ColorKnob
-    {
-        using RK_ColorKnob::RK_ColorKnob;
-        void paint(juce::Graphics& g) override
-        {
-            ++paints;
-            RK_ColorKnob::paint(g);
-        }
-        int paints = 0;
-    };
-    struct CountingLed : RK_Animation
-    {
-        using RK_Animation::RK_Animation;
-        void paint(juce::Graphics& g) override
-        {
-            ++paints;
-            RK_Animation::paint(g);
-        }
-        int paints = 0;
-    };
-
-    CountingKnob knob(loadImage(resources::knobStrip()), &processor.parameter(gainIndex));
+    Counting<FilmStripKnob> knob(loadImage(resources::knobStrip()),
+                                 &processor.parameter(gainIndex));
     knob.setSliderStyle(juce::Slider::RotaryVerticalDrag);
-    CountingColourKnob small(juce::Colour(0xccaba69e), juce::Colour(0xfff0e9de),
-                             &processor.parameter(gateIndex));
-    CountingLed led(loadImage(resources::ledStrip()), 2);
+    Counting<RK_ColorKnob> small(juce::Colour(0xccaba69e), juce::Colour(0xfff0e9de),
+                                 &processor.parameter(gateIndex));
+    Counting<RK_Animation> led(loadImage(resources::ledStrip()), 2);
     knob.setBounds(100, 100, 61, 59);
     small.setBounds(200, 100, 17, 17);
     led.setBounds(300, 100, 22, 22);
