@@ -11,6 +11,7 @@
 
 #include "editor/EditorWindowSupport.h"
 #include "editor/QuarrionAudioProcessorEditor.h"
+#include "processor/QuarrionAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
-# The plug-in. juce_add_plugin makes "Quarrion" a static library holding every shared source
-# and the JUCE modules; the format targets (Quarrion_VST3, Quarrion_LV2, Quarrion_Standalone)
-# wrap it, and tests, benchmarks and tools link the same library.
+# The plug-in. juce_add_plugin makes "Quarrion" the static library the format targets
+# (Quarrion_VST3, Quarrion_LV2, Quarrion_Standalone) wrap; it links the processor room, which
+# brings every other room, and quarrion_juce. Tests, benchmarks and tools link the rooms they use.
 
 set(QUARRION_FORMATS VST3 LV2 Standalone)
 if(APPLE)
@@ -50,29 +50,11 @@ if(QUARRION_COPY_PLUGIN_AFTER_BUILD)
     juce_enable_copy_plugin_step(Quarrion)
 endif()
 
-target_sources(Quarrion PRIVATE
-    source/state/RK_NewFloatParameter.cpp
-    source/processor/QuarrionAudioProcessor.cpp
-    source/state/StateDocument.cpp
-    source/state/ComponentStateCheck.cpp
-    source/state/HostStateGate.cpp
-    source/settings/PluginSettings.cpp
-    source/settings/RK_SettingsWindow.cpp
-    source/presets/PresetStore.cpp
-    source/presets/PresetList.cpp
-    source/presets/NativePresetDialogs.cpp
-    source/resources/Resources.cpp
-    source/newsfeed/HttpTransport.cpp
-    source/newsfeed/NewsfeedParser.cpp
-    source/newsfeed/NewsfeedService.cpp
-    source/newsfeed/RK_NewsfeedThread.cpp
-    source/newsfeed/RK_NewsfeedProcessor.cpp
-    source/newsfeed/RK_NewsFeedComponent.cpp
-    source/about/WebLinks.cpp
-    source/about/RK_AboutGUI.cpp
-    source/about/RK_NewAboutComponent.cpp
-)
-include("${PROJECT_SOURCE_DIR}/source/editor/sources.cmake")
+# The plug-in library holds only the entry the format wrappers call and JUCE's plug-in client
+# utilities; the processor and every room below it are libraries of their own (source/*/).
+target_sources(Quarrion PRIVATE source/processor/PluginEntry.cpp)
+set_property(SOURCE source/processor/PluginEntry.cpp APPEND PROPERTY COMPILE_OPTIONS
+    ${QUARRION_WARNING_FLAGS})
 
 target_include_directories(Quarrion
     PUBLIC
@@ -81,6 +63,7 @@ target_include_directories(Quarrion
         # a VST2 plug-in; the VST3 SDK bundled with JUCE does not ship it.
         "${PROJECT_SOURCE_DIR}/cmake/vst2-compat")
 
+# The wrappers and the JUCE modules (quarrion_juce) are compiled with these as well.
 target_compile_definitions(Quarrion
     PUBLIC
         JUCE_VST3_CAN_REPLACE_VST2=1
@@ -96,34 +79,11 @@ target_compile_definitions(Quarrion
         JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
         JucePlugin_LV2URI="${QUARRION_LV2_URI}")
 
-# The project's own sources get the warning flags; the JUCE module sources compiled into the same
-# library keep JUCE's own.
-get_target_property(quarrion_sources Quarrion SOURCES)
-foreach(source IN LISTS quarrion_sources)
-    if(source MATCHES "^source/")
-        set_property(SOURCE "${source}" APPEND PROPERTY COMPILE_OPTIONS ${QUARRION_WARNING_FLAGS})
-    endif()
-endforeach()
-
-# JUCE modules are linked privately so that their sources are compiled once, into this library;
-# whatever builds on it takes the same include paths and definitions through
-# quarrion_use_shared_code().
 target_link_libraries(Quarrion
     PUBLIC
-        quarrion_circuit
-        QuarrionBinaryData
+        quarrion_processor
     PRIVATE
-        juce::juce_audio_utils
-        juce::juce_audio_formats
-        juce::juce_dsp
-        juce::juce_gui_extra
+        quarrion_juce
         juce::juce_recommended_config_flags)
 
 include(cmake/QuarrionVst3StateCheck.cmake)
-
-# For tests, benchmarks and tools: link the shared library and compile with its view of JUCE.
-function(quarrion_use_shared_code target)
-    target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:Quarrion,INCLUDE_DIRECTORIES>)
-    target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:Quarrion,COMPILE_DEFINITIONS>)
-    target_link_libraries(${target} PRIVATE Quarrion)
-endfunction()

@@ -20,16 +20,16 @@ float randomisedValue(int parameterIndex, float draw, const RK_NewFloatParameter
     }
 }
 
-void randomiseParameters(QuarrionAudioProcessor& processor, juce::Random& random)
+void randomiseParameters(StateDocument::Target& instance, juce::Random& random)
 {
-    const auto& state = static_cast<EditorState&>(processor);
+    const auto& state = instance.editorState();
     for (int i = 0; i < numParameters; ++i)
     {
         const float draw = random.nextFloat();
         if (i == hqIndex || state.lockFlags[(size_t)i].load() != 0)
             continue;
 
-        auto& p = processor.parameter(i);
+        auto& p = instance.parameter(i);
         p.beginChangeGesture();
         p.setValueNotifyingHost(randomisedValue(i, draw, p));
         p.endChangeGesture();

@@ -1,6 +1,9 @@
 #pragma once
 
-#include "processor/QuarrionAudioProcessor.h"
+#include "state/ParameterTable.h"
+#include "state/StateDocument.h"
+
+#include <juce_core/juce_core.h>
 
 namespace veltrano
 {
@@ -12,6 +15,6 @@ float randomisedValue(int parameterIndex, float draw, const RK_NewFloatParameter
 // Draws one value per parameter in list order, also for the ones it skips, so the values of
 // later parameters do not depend on which are locked. Locked parameters and HQ keep their
 // values; the others are written to the host inside a change gesture each.
-void randomiseParameters(QuarrionAudioProcessor& processor, juce::Random& random);
+void randomiseParameters(StateDocument::Target& instance, juce::Random& random);
 
 } // namespace veltrano

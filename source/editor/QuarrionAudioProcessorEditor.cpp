@@ -47,10 +47,13 @@ juce::Point<int> openingSize(int savedWidth, int savedHeight,
 }
 } // namespace
 
-QuarrionAudioProcessorEditor::QuarrionAudioProcessorEditor(QuarrionAudioProcessor& p)
-    : juce::AudioProcessorEditor(p)
-    , processor(p)
-    , state(p)
+QuarrionAudioProcessorEditor::QuarrionAudioProcessorEditor(const veltrano::EditorContext& context)
+    : juce::AudioProcessorEditor(context.processor)
+    , instance(context.instance)
+    , presets(context.presets)
+    , settings(context.settings)
+    , newsfeed(context.newsfeed)
+    , state(context.instance.editorState())
 {
     randomGenerator.setSeedRandomly();
 
@@ -128,9 +131,9 @@ QuarrionAudioProcessorEditor::QuarrionAudioProcessorEditor(QuarrionAudioProcesso
     presetMenu.setColour(juce::ComboBox::arrowColourId, juce::Colour(0xffececec));
     presetMenu.setColour(juce::ComboBox::textColourId, textColour);
     presetMenu.setTextWhenNothingSelected("Default");
-    presetMenu.refreshList(processor.settings.presetsPath);
-    processor.presetStore.setMenu(&presetMenu);
-    presetMenu.selectOnOpen(processor.presetStore, state.presetName, state.presetModified.load());
+    presetMenu.refreshList(settings.presetsPath);
+    presets.setMenu(&presetMenu);
+    presetMenu.selectOnOpen(presets, state.presetName, state.presetModified.load());
 
     addAndMakeVisible(pluginVersionLabel);
     pluginVersionLabel.setText(juce::String("v") + JucePlugin_VersionString,
@@ -154,7 +157,7 @@ QuarrionAudioProcessorEditor::QuarrionAudioProcessorEditor(QuarrionAudioProcesso
     const auto knobStrip = loadImage(resources::knobStrip());
     auto makeKnob = [&](const char* name, int index)
     {
-        auto& parameter = processor.parameter(index);
+        auto& parameter = instance.parameter(index);
         auto knob = std::make_unique<FilmStripKnob>(knobStrip, &parameter);
         addAndMakeVisible(*knob);
         knob->setName(name);
@@ -213,7 +216,7 @@ QuarrionAudioProcessorEditor::QuarrionAudioProcessorEditor(QuarrionAudioProcesso
     };
     auto makeColourKnob = [&](const char* name, int index)
     {
-        auto& parameter = processor.parameter(index);
+        auto& parameter = instance.parameter(index);
         auto knob = std::make_unique<RK_ColorKnob>(knobBackground, textColour, &parameter);
         addAndMakeVisible(*knob);
         knob->setName(name);
@@ -284,7 +287,7 @@ QuarrionAudioProcessorEditor::~QuarrionAudioProcessorEditor()
     stopTimer();
     setLookAndFeel(nullptr);
     // Dialogs still open update no menu once this editor is gone.
-    processor.presetStore.setMenu(nullptr);
+    presets.setMenu(nullptr);
 }
 
 //==============================================================================
@@ -408,7 +411,7 @@ void QuarrionAudioProcessorEditor::resized()
 void QuarrionAudioProcessorEditor::timerCallback()
 {
     handOverLocks();
-    if (newsfeedIcon->takeNewsFrom(processor.newsfeed, newsApplied, newsReadWritten))
+    if (newsfeedIcon->takeNewsFrom(newsfeed, newsApplied, newsReadWritten))
         repaint();
     mirrorParameters();
 }
@@ -443,7 +446,7 @@ void QuarrionAudioProcessorEditor::mirrorParameters()
 {
     auto value = [this](int index)
     {
-        return (double)processor.parameter(index).getValue();
+        return (double)instance.parameter(index).getValue();
     };
 
     powerLed->setValue(value(powerIndex), juce::dontSendNotification);
@@ -458,7 +461,7 @@ void QuarrionAudioProcessorEditor::mirrorParameters()
 
     // The processor runs HQ for any value but 0 (clamped, a non-number counting as the
     // default), so the button shows "on" by the same rule.
-    hqButton->setToggleState(processor.parameter(hqIndex).getRealValue() != 0.0f,
+    hqButton->setToggleState(instance.parameter(hqIndex).getRealValue() != 0.0f,
                              juce::dontSendNotification);
 
     auto caption = [](RK_ResizableLabel& label, const RK_ColorKnob& knob, const char* word)
@@ -500,7 +503,7 @@ void QuarrionAudioProcessorEditor::markPresetModified()
 
 void QuarrionAudioProcessorEditor::writeWithGesture(int parameterIndex, float normalisedValue)
 {
-    auto& p = processor.parameter(parameterIndex);
+    auto& p = instance.parameter(parameterIndex);
     p.beginChangeGesture();
     p.setValueNotifyingHost(normalisedValue);
     p.endChangeGesture();
@@ -555,14 +558,14 @@ void QuarrionAudioProcessorEditor::comboBoxChanged(juce::ComboBox* box)
         const int id = circuitMenu.getSelectedId();
         if (id <= 0)
             return;
-        auto& circuit = processor.parameter(circuitTypeIndex);
+        auto& circuit = instance.parameter(circuitTypeIndex);
         circuit.beginChangeGesture();
-        processor.setCircuitTypeIndex((float)(id - 1));
+        instance.setCircuitTypeIndex((float)(id - 1));
         circuit.endChangeGesture();
     }
     else if (box == &presetMenu)
     {
-        presetMenu.selectionChanged(processor.presetStore);
+        presetMenu.selectionChanged(presets);
     }
 }
 
@@ -592,19 +595,19 @@ void QuarrionAudioProcessorEditor::buttonClicked(juce::Button* button)
     else if (button == nextButton.get())
         presetMenu.selectNext();
     else if (button == saveButton.get())
-        processor.presetStore.savePresetAs();
+        presets.savePresetAs();
     else if (button == delButton.get())
-        processor.presetStore.deleteCurrentPreset();
+        presets.deleteCurrentPreset();
     else if (button == resetButton.get())
-        processor.presetStore.resetCurrentPreset();
+        presets.resetCurrentPreset();
     else if (button == randButton.get())
     {
-        randomiseParameters(processor, randomGenerator);
+        randomiseParameters(instance, randomGenerator);
         markPresetModified();
     }
     else if (button == &powerSwitch)
         writeWithGesture(powerIndex,
-                         processor.parameter(powerIndex).getValue() == 0.0f ? 1.0f : 0.0f);
+                         instance.parameter(powerIndex).getValue() == 0.0f ? 1.0f : 0.0f);
     else if (button == hqButton.get())
         writeWithGesture(hqIndex, hqButton->getToggleState() ? 1.0f : 0.0f);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "about/RK_NewAboutComponent.h"
+#include "editor/EditorContext.h"
 #include "editor/RK_PresetMenu.h"
 #include "editor/lookandfeel/pluginLookAndFeel.h"
 #include "editor/widgets/FilmStripKnob.h"
@@ -13,8 +14,8 @@
 #include "editor/widgets/RK_ScaledImage.h"
 #include "editor/widgets/RK_TextButton.h"
 #include "newsfeed/RK_NewsFeedComponent.h"
-#include "processor/QuarrionAudioProcessor.h"
 #include "settings/RK_SettingsWindow.h"
+#include "state/ParameterTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -30,7 +31,7 @@ class QuarrionAudioProcessorEditor : public juce::AudioProcessorEditor,
                                      public juce::Timer
 {
 public:
-    explicit QuarrionAudioProcessorEditor(QuarrionAudioProcessor&);
+    explicit QuarrionAudioProcessorEditor(const veltrano::EditorContext& context);
     ~QuarrionAudioProcessorEditor() override;
 
     void paint(juce::Graphics&) override;
@@ -60,7 +61,10 @@ public:
     const juce::ComponentBoundsConstrainer& getSizeConstrainer() const { return sizeConstrainer; }
 
 private:
-    QuarrionAudioProcessor& processor;
+    veltrano::StateDocument::Target& instance;
+    veltrano::PresetStore& presets;
+    PluginSettings& settings;
+    veltrano::RK_NewsfeedProcessor& newsfeed;
     veltrano::EditorState& state;
 
     // The parameter a slider writes, or nullptr (the LED).
@@ -81,7 +85,7 @@ private:
     // The about panel and the settings window take their places here (first in z-order, the
     // about panel brought to the front further down).
     veltrano::RK_NewAboutComponent aboutPanel;
-    veltrano::RK_SettingsWindow settingsWindow{*this, processor.settings};
+    veltrano::RK_SettingsWindow settingsWindow{*this, settings};
 
     veltrano::RK_ComboBox logoMenu{"logoMenu"};
 

@@ -1,7 +1,7 @@
 #include "newsfeed/NewsfeedParser.h"
 
-#include "settings/XmlTextFormat.h"
 #include "state/ComponentStateCheck.h"
+#include "state/XmlTextFormat.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include "newsfeed/NewsfeedParser.h"
 #include "settings/PluginSettings.h"
-#include "settings/XmlTextFormat.h"
+#include "state/XmlTextFormat.h"
 
 namespace veltrano
 {

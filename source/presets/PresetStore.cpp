@@ -1,7 +1,7 @@
 #include "presets/PresetStore.h"
 
 #include "presets/NativePresetDialogs.h"
-#include "settings/XmlTextFormat.h"
+#include "state/XmlTextFormat.h"
 
 #include <cmath>
 

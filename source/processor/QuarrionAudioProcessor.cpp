@@ -285,7 +285,7 @@ void QuarrionAudioProcessor::setStateInformation(const void* data, int sizeInByt
 
 juce::AudioProcessorEditor* QuarrionAudioProcessor::createEditor()
 {
-    return new QuarrionAudioProcessorEditor(*this);
+    return new QuarrionAudioProcessorEditor({*this, *this, presetStore, settings, newsfeed});
 }
 
 //==============================================================================
@@ -410,10 +410,4 @@ juce::String QuarrionAudioProcessor::getCircuitName() const
     if (index < 0)
         return {};
     return variantNameOf(index);
-}
-
-//==============================================================================
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new QuarrionAudioProcessor();
 }

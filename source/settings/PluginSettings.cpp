@@ -1,5 +1,5 @@
 #include "settings/PluginSettings.h"
-#include "settings/XmlTextFormat.h"
+#include "state/XmlTextFormat.h"
 
 namespace
 {

@@ -3,8 +3,8 @@
 
 #include "state/StateDocument.h"
 
-#include "settings/XmlTextFormat.h"
 #include "state/ComponentStateCheck.h"
+#include "state/XmlTextFormat.h"
 
 #include "state/ParameterTable.h"
 

@@ -6,6 +6,7 @@
 
 #include "editor/ParameterRandomiser.h"
 #include "editor/QuarrionAudioProcessorEditor.h"
+#include "processor/QuarrionAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "FuzzSupport.h"
 #include "newsfeed/NewsfeedParser.h"
-#include "settings/XmlTextFormat.h"
+#include "state/XmlTextFormat.h"
 
 #include <fstream>
 

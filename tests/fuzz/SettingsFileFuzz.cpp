@@ -2,7 +2,7 @@
 
 #include "FuzzSupport.h"
 #include "settings/PluginSettings.h"
-#include "settings/XmlTextFormat.h"
+#include "state/XmlTextFormat.h"
 
 #include <fstream>
 

@@ -5,6 +5,7 @@
 #include "editor/QuarrionAudioProcessorEditor.h"
 #include "newsfeed/NewsfeedParser.h"
 #include "newsfeed/NewsfeedTestSupport.h"
+#include "processor/QuarrionAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

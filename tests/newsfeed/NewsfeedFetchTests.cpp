@@ -6,7 +6,7 @@
 #include "newsfeed/NewsfeedTestSupport.h"
 #include "newsfeed/RK_NewsfeedProcessor.h"
 #include "processor/QuarrionAudioProcessor.h"
-#include "settings/XmlTextFormat.h"
+#include "state/XmlTextFormat.h"
 
 #include <gtest/gtest.h>
 

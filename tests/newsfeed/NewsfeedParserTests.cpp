@@ -3,7 +3,7 @@
 #include "newsfeed/NewsfeedParser.h"
 #include "newsfeed/NewsfeedService.h"
 #include "newsfeed/NewsfeedTestSupport.h"
-#include "settings/XmlTextFormat.h"
+#include "state/XmlTextFormat.h"
 
 #include <gtest/gtest.h>
 
