@@ -18,6 +18,8 @@
 #include <chrono>
 #include <ctime>
 
+using namespace veltrano;
+
 namespace
 {
 double threadCpuSeconds()

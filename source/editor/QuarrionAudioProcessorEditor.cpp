@@ -4,7 +4,8 @@
 #include "editor/ParameterRandomiser.h"
 #include "resources/Resources.h"
 
-using namespace veltrano;
+namespace veltrano
+{
 
 namespace
 {
@@ -47,7 +48,7 @@ juce::Point<int> openingSize(int savedWidth, int savedHeight,
 }
 } // namespace
 
-QuarrionAudioProcessorEditor::QuarrionAudioProcessorEditor(const veltrano::EditorContext& context)
+QuarrionAudioProcessorEditor::QuarrionAudioProcessorEditor(const EditorContext& context)
     : juce::AudioProcessorEditor(context.processor)
     , instance(context.instance)
     , presets(context.presets)
@@ -81,7 +82,7 @@ QuarrionAudioProcessorEditor::QuarrionAudioProcessorEditor(const veltrano::Edito
                     juce::ComboBox::buttonColourId, juce::ComboBox::arrowColourId})
         logoMenu.setColour(id, transparent);
     logoMenu.setColour(juce::ComboBox::textColourId, textColour);
-    veltrano::weblinks::addLinkAndAboutItems(logoMenu);
+    weblinks::addLinkAndAboutItems(logoMenu);
     logoMenu.getRootMenu()->addSeparator();
     logoMenu.addItem("Settings", settingsMenuId);
     logoMenu.getRootMenu()->addSeparator();
@@ -143,7 +144,7 @@ QuarrionAudioProcessorEditor::QuarrionAudioProcessorEditor(const veltrano::Edito
     pluginVersionLabel.setColour(juce::Label::textColourId, textColour);
 
     // The news icon, shown while the instance has the newsfeed switched on.
-    newsfeedIcon = std::make_unique<veltrano::RK_NewsFeedComponent>();
+    newsfeedIcon = std::make_unique<RK_NewsFeedComponent>();
     newsfeedIcon->setName("newsfeedIcon");
     newsfeedIcon->glyphColour = textColour;
     addChildComponent(*newsfeedIcon);
@@ -545,11 +546,11 @@ void QuarrionAudioProcessorEditor::comboBoxChanged(juce::ComboBox* box)
     if (box == &logoMenu)
     {
         chooseSize(logoMenu.getSelectedId());
-        if (logoMenu.getSelectedId() == veltrano::weblinks::aboutId)
+        if (logoMenu.getSelectedId() == weblinks::aboutId)
             aboutPanel.setVisible(true);
         if (logoMenu.getSelectedId() == settingsMenuId)
             settingsWindow.open();
-        veltrano::weblinks::openLink(logoMenu.getSelectedId());
+        weblinks::openLink(logoMenu.getSelectedId());
         // Back to showing no selection; the second call this causes has id 0 and does nothing.
         logoMenu.setSelectedId(0, juce::sendNotificationAsync);
     }
@@ -611,3 +612,5 @@ void QuarrionAudioProcessorEditor::buttonClicked(juce::Button* button)
     else if (button == hqButton.get())
         writeWithGesture(hqIndex, hqButton->getToggleState() ? 1.0f : 0.0f);
 }
+
+} // namespace veltrano

@@ -21,6 +21,9 @@
 
 #include <memory>
 
+namespace veltrano
+{
+
 // The pedal: every control laid out in a 700 x 600 design space scaled to the window. It holds no
 // audio state: a 50 ms timer copies the parameters into the controls, and the listener callbacks
 // write user changes back to the host inside change gestures.
@@ -31,7 +34,7 @@ class QuarrionAudioProcessorEditor : public juce::AudioProcessorEditor,
                                      public juce::Timer
 {
 public:
-    explicit QuarrionAudioProcessorEditor(const veltrano::EditorContext& context);
+    explicit QuarrionAudioProcessorEditor(const EditorContext& context);
     ~QuarrionAudioProcessorEditor() override;
 
     void paint(juce::Graphics&) override;
@@ -61,15 +64,15 @@ public:
     const juce::ComponentBoundsConstrainer& getSizeConstrainer() const { return sizeConstrainer; }
 
 private:
-    veltrano::StateDocument::Target& instance;
-    veltrano::PresetStore& presets;
+    StateDocument::Target& instance;
+    PresetStore& presets;
     PluginSettings& settings;
-    veltrano::RK_NewsfeedProcessor& newsfeed;
-    veltrano::EditorState& state;
+    RK_NewsfeedProcessor& newsfeed;
+    EditorState& state;
 
     // The parameter a slider writes, or nullptr (the LED).
     RK_NewFloatParameter* parameterFor(juce::Slider*) const;
-    veltrano::RK_ColorKnob* asColourKnob(juce::Slider*) const;
+    RK_ColorKnob* asColourKnob(juce::Slider*) const;
     void markPresetModified();
     void writeWithGesture(int parameterIndex, float normalisedValue);
     void handOverLocks();
@@ -78,44 +81,43 @@ private:
 
     juce::Image backgroundImage;
     juce::Image pedalImage;
-    veltrano::RK_ScaledImage pedalView;
+    RK_ScaledImage pedalView;
 
     std::unique_ptr<pluginLookAndFeel> editorLookAndFeel;
 
     // The about panel and the settings window take their places here (first in z-order, the
     // about panel brought to the front further down).
-    veltrano::RK_NewAboutComponent aboutPanel;
-    veltrano::RK_SettingsWindow settingsWindow{*this, settings};
+    RK_NewAboutComponent aboutPanel;
+    RK_SettingsWindow settingsWindow{*this, settings};
 
-    veltrano::RK_ComboBox logoMenu{"logoMenu"};
+    RK_ComboBox logoMenu{"logoMenu"};
 
     // The preset bar.
-    std::unique_ptr<veltrano::RK_TextButton> prevButton, nextButton, saveButton, delButton,
-        randButton, resetButton, hqButton;
+    std::unique_ptr<RK_TextButton> prevButton, nextButton, saveButton, delButton, randButton,
+        resetButton, hqButton;
 
-    veltrano::RK_PresetMenu presetMenu{"presetMenu"};
+    RK_PresetMenu presetMenu{"presetMenu"};
 
     juce::Label pluginVersionLabel{"pluginVersion"};
 
     // The news icon, after the version label, and its one-shot hand-over flags.
-    std::unique_ptr<veltrano::RK_NewsFeedComponent> newsfeedIcon;
+    std::unique_ptr<RK_NewsFeedComponent> newsfeedIcon;
     bool newsApplied = false, newsReadWritten = false;
 
-    std::unique_ptr<veltrano::FilmStripKnob> gainSlider, bassSlider, midSlider, trebleSlider,
-        volumeSlider;
-    std::unique_ptr<veltrano::RK_Animation> powerLed;
-    veltrano::RK_ImageButton powerSwitch;
+    std::unique_ptr<FilmStripKnob> gainSlider, bassSlider, midSlider, trebleSlider, volumeSlider;
+    std::unique_ptr<RK_Animation> powerLed;
+    RK_ImageButton powerSwitch;
 
-    veltrano::RK_ResizableLabel inLabel, outLabel, mixLabel, gateLabel, typeLabel;
-    std::unique_ptr<veltrano::RK_ColorKnob> inKnob, outKnob, mixKnob, gateKnob;
-    veltrano::RK_ComboBox circuitMenu{"circuitMenu"};
+    RK_ResizableLabel inLabel, outLabel, mixLabel, gateLabel, typeLabel;
+    std::unique_ptr<RK_ColorKnob> inKnob, outKnob, mixKnob, gateKnob;
+    RK_ComboBox circuitMenu{"circuitMenu"};
 
-    std::unique_ptr<veltrano::RK_ResizableCornerComponent> resizeCorner;
+    std::unique_ptr<RK_ResizableCornerComponent> resizeCorner;
     juce::ComponentBoundsConstrainer sizeConstrainer;
 
-    juce::Array<veltrano::FilmStripKnob*> filmKnobs;
-    juce::Array<veltrano::RK_Animation*> animations;
-    juce::Array<veltrano::RK_ImageButton*> imageButtons;
+    juce::Array<FilmStripKnob*> filmKnobs;
+    juce::Array<RK_Animation*> animations;
+    juce::Array<RK_ImageButton*> imageButtons;
 
     juce::Random randomGenerator;
 
@@ -126,3 +128,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(QuarrionAudioProcessorEditor)
 };
+
+} // namespace veltrano

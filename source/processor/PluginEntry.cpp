@@ -4,5 +4,5 @@
 // that tests and tools can link the processor without a format wrapper.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new QuarrionAudioProcessor();
+    return new veltrano::QuarrionAudioProcessor();
 }

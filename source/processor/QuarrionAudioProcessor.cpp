@@ -4,7 +4,8 @@
 #include "circuit/FrameMix.h"
 #include "editor/QuarrionAudioProcessorEditor.h"
 
-using namespace veltrano;
+namespace veltrano
+{
 
 QuarrionAudioProcessor::QuarrionAudioProcessor()
     : juce::AudioProcessor(BusesProperties()
@@ -411,3 +412,5 @@ juce::String QuarrionAudioProcessor::getCircuitName() const
         return {};
     return variantNameOf(index);
 }
+
+} // namespace veltrano

@@ -19,13 +19,16 @@
 #include <array>
 #include <atomic>
 
+namespace veltrano
+{
+
 // The host-facing processor: parameters, the processing frame around the circuit (mix, power
 // crossfade, latency-compensated dry path, HQ oversampling) and the saved state.
 // The editor talks to the instance through its EditorState; documents and the preset store
 // through its StateDocument::Target.
 class QuarrionAudioProcessor : public juce::AudioProcessor,
-                               public veltrano::EditorState,
-                               public veltrano::StateDocument::Target,
+                               public EditorState,
+                               public StateDocument::Target,
                                private ParameterOwner
 {
 public:
@@ -73,7 +76,7 @@ public:
     void applyParameterValue(int index, float value) override;
     // Sets MODS to a circuit index (in real units) and tells the host.
     void setCircuitTypeIndex(float index) override;
-    veltrano::EditorState& editorState() override { return *this; }
+    EditorState& editorState() override { return *this; }
     void documentArriving() override { stateLoadedBeforePrepare = isFirstPrepare; }
     void documentVersionRead(int major, int minor, int revision) override
     {
@@ -91,12 +94,12 @@ public:
     // --- settings record and preset bookkeeping (message thread only) ---
     PluginSettings settings;
     // currentPresetFile, initPresetFile, lastPresetIndex, presetModified and the preset actions.
-    veltrano::PresetStore presetStore{*this, settings};
+    PresetStore presetStore{*this, settings};
     // --- end of settings record and preset bookkeeping ---
 
     // The news fetched once per instance and their read state (message thread, apart from the
     // fetch on its own thread).
-    veltrano::RK_NewsfeedProcessor newsfeed;
+    RK_NewsfeedProcessor newsfeed;
 
     int loadedMajorVersion = 0;
     int loadedMinorVersion = 0;
@@ -110,10 +113,10 @@ public:
     double getCurrentSampleRate() const noexcept { return currentSampleRate; }
     float getInputGainLinear() const noexcept { return inputGainLinear; }
     float getOutputGainLinear() const noexcept { return outputGainLinear; }
-    const veltrano::CircuitChannel& getChannel(int index) const { return channels[(size_t)index]; }
-    const veltrano::NoiseGate& getGate(int index) const { return gates[(size_t)index]; }
-    const veltrano::CrossfadeSmoother& getPowerSmoother() const noexcept { return powerSmoother; }
-    const veltrano::CrossfadeSmoother& getMixSmoother() const noexcept { return mixSmoother; }
+    const CircuitChannel& getChannel(int index) const { return channels[(size_t)index]; }
+    const NoiseGate& getGate(int index) const { return gates[(size_t)index]; }
+    const CrossfadeSmoother& getPowerSmoother() const noexcept { return powerSmoother; }
+    const CrossfadeSmoother& getMixSmoother() const noexcept { return mixSmoother; }
     float getOversamplerLatency() const noexcept;
 
 private:
@@ -132,39 +135,41 @@ private:
     void processCircuitChannels(juce::dsp::AudioBlock<float> block) noexcept;
     void processPreparedBlock(juce::AudioBuffer<float>& buffer) noexcept;
     void updateReportedLatency() noexcept;
-    const veltrano::GuessTable& guessTableFor(double rate) noexcept;
+    const GuessTable& guessTableFor(double rate) noexcept;
 
     //==============================================================================
     bool isFirstPrepare = false;
     bool stateLoadedBeforePrepare = false;
-    std::array<RK_NewFloatParameter*, veltrano::numParameters> parameters{};
+    std::array<RK_NewFloatParameter*, numParameters> parameters{};
 
     int appliedCircuitIndex = -1;
     std::atomic<int> namedCircuitIndex{-1};
 
     float inputGainLinear = 1.0f;
     float outputGainLinear = 1.0f;
-    veltrano::CrossfadeSmoother powerSmoother;
-    veltrano::CrossfadeSmoother mixSmoother;
+    CrossfadeSmoother powerSmoother;
+    CrossfadeSmoother mixSmoother;
 
     juce::AudioBuffer<float> dryBuffer;
-    std::array<veltrano::DryDelayLine, 2> dryDelay;
+    std::array<DryDelayLine, 2> dryDelay;
     double currentSampleRate = 44100.0;
     int preparedBlockSize = 0;
 
     std::atomic<bool> parametersChanged{true};
 
-    std::array<veltrano::CircuitChannel, 2> channels;
-    std::array<veltrano::NoiseGate, 2> gates;
-    std::array<veltrano::GateSidechainFilter, 2> sidechainFilters;
+    std::array<CircuitChannel, 2> channels;
+    std::array<NoiseGate, 2> gates;
+    std::array<GateSidechainFilter, 2> sidechainFilters;
     bool gateActive = false;
 
     // Clipper start-up tables for the host rate and twice the host rate, computed in
     // prepareToPlay so that HQ switches and circuit changes only copy them.
-    std::array<veltrano::GuessTable, 2> guessTables;
+    std::array<GuessTable, 2> guessTables;
 
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
     bool hqActive = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(QuarrionAudioProcessor)
 };
+
+} // namespace veltrano

@@ -1,6 +1,9 @@
 #include "settings/PluginSettings.h"
 #include "state/XmlTextFormat.h"
 
+namespace veltrano
+{
+
 namespace
 {
 const juce::String makerFolderName = "Veltrano";
@@ -148,8 +151,8 @@ bool PluginSettings::readFile(const juce::File& file)
     if (!file.existsAsFile())
         return false;
 
-    const auto text = veltrano::readTextFile(file, maximumSettingsFileBytes);
-    if (!text || !veltrano::xmlTextIsSafeToParse(*text))
+    const auto text = readTextFile(file, maximumSettingsFileBytes);
+    if (!text || !xmlTextIsSafeToParse(*text))
         return false;
 
     // The legacy root name starts with a digit, which is no XML name: it is recognised before
@@ -158,7 +161,7 @@ bool PluginSettings::readFile(const juce::File& file)
         return file.deleteFile();
 
     const auto root = juce::parseXML(*text);
-    if (root == nullptr || !veltrano::xmlNumbersAreSafeToRead(*root))
+    if (root == nullptr || !xmlNumbersAreSafeToRead(*root))
         return false;
 
     // Compared ignoring case without hasTagName, which objects to any difference in case.
@@ -229,5 +232,7 @@ bool PluginSettings::writeSettings() const
     // JUCE's replace-by-rename would remove an empty folder of that name.
     if (file.isDirectory())
         return false;
-    return root.writeTo(file, veltrano::fileTextFormat());
+    return root.writeTo(file, fileTextFormat());
 }
+
+} // namespace veltrano

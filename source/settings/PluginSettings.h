@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+namespace veltrano
+{
+
 // A named numeric value kept in the settings file for settings this product does not know.
 struct CustomSetting
 {
@@ -74,3 +77,5 @@ private:
     bool readFile(const juce::File& file);
     void readCustomSettings(const juce::XmlElement& root);
 };
+
+} // namespace veltrano

@@ -3,6 +3,9 @@
 #include "circuit/CircuitChannel.h"
 #include "state/ParameterTable.h"
 
+namespace veltrano
+{
+
 RK_NewFloatParameter::RK_NewFloatParameter(ParameterOwner& ownerToUse,
                                            const juce::String& parameterID,
                                            const juce::String& name,
@@ -39,10 +42,10 @@ juce::String RK_NewFloatParameter::getName(int) const
 juce::String RK_NewFloatParameter::getText(float normalised, int) const
 {
     const int index = getParameterIndex();
-    if (index == veltrano::hqIndex || index == veltrano::powerIndex)
+    if (index == hqIndex || index == powerIndex)
         return normalised != 0.0f ? "On" : "Off";
 
-    if (index == veltrano::circuitTypeIndex)
+    if (index == circuitTypeIndex)
         return owner.getCircuitName();
 
     const auto realValue = range.convertFrom0to1(juce::jlimit(0.0f, 1.0f, normalised));
@@ -54,20 +57,22 @@ float RK_NewFloatParameter::getValueForText(const juce::String& text) const
     // The words getText shows read back as what they name; anything else is read as a number.
     const auto word = text.trim();
     const int index = getParameterIndex();
-    if (index == veltrano::hqIndex || index == veltrano::powerIndex)
+    if (index == hqIndex || index == powerIndex)
     {
         if (word.equalsIgnoreCase("On"))
             return 1.0f;
         if (word.equalsIgnoreCase("Off"))
             return 0.0f;
     }
-    else if (index == veltrano::circuitTypeIndex)
+    else if (index == circuitTypeIndex)
     {
-        for (int i = 0; i < veltrano::numCircuitVariants; ++i)
-            if (word.equalsIgnoreCase(veltrano::variantNameOf(i)))
+        for (int i = 0; i < numCircuitVariants; ++i)
+            if (word.equalsIgnoreCase(variantNameOf(i)))
                 return range.convertTo0to1(static_cast<float>(i));
     }
 
     const auto realValue = static_cast<float>(text.getDoubleValue());
     return toNormalised(realValue);
 }
+
+} // namespace veltrano

@@ -2,6 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace veltrano
+{
+
 // What a parameter tells the processor that owns it, and asks of it.
 class ParameterOwner
 {
@@ -58,3 +61,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(RK_NewFloatParameter)
 };
+
+} // namespace veltrano

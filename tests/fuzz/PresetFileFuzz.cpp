@@ -7,6 +7,8 @@
 #include <fstream>
 #include <memory>
 
+using namespace veltrano;
+
 namespace
 {
 struct Rig

@@ -6,6 +6,8 @@
 
 #include <fstream>
 
+using namespace veltrano;
+
 namespace
 {
 constexpr const char* fileName = "Quarrion.vls";

@@ -4,6 +4,8 @@
 
 #include <numeric>
 
+using namespace veltrano;
+
 namespace
 {
 struct ProcessorFixture : ::testing::Test

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+using namespace veltrano;
+
 namespace
 {
 const char* const rootTag = "VELPLG_1833456461_Plugin_Settings";

@@ -2,6 +2,9 @@
 
 #include "resources/Resources.h"
 
+namespace veltrano
+{
+
 pluginLookAndFeel::pluginLookAndFeel(juce::Component* menuParent)
     : editor(menuParent)
 {
@@ -135,7 +138,7 @@ void pluginLookAndFeel::drawComboBox(juce::Graphics& g, int width, int height, b
 juce::Font pluginLookAndFeel::getComboBoxFont(juce::ComboBox& box)
 {
     if (box.getName() == "presetMenu")
-        return juce::Font(veltrano::textFontRegular()).withHeight(16.0f);
+        return juce::Font(textFontRegular()).withHeight(16.0f);
     return juce::Font(14.0f);
 }
 
@@ -155,17 +158,17 @@ juce::Font pluginLookAndFeel::getLabelFont(juce::Label& label)
 {
     const auto& name = label.getName();
     if (name == "presetMenu")
-        return juce::Font(veltrano::textFontRegular()).withHeight(std::max(14.0f * scale, 10.0f));
+        return juce::Font(textFontRegular()).withHeight(std::max(14.0f * scale, 10.0f));
     if (name == "pluginVersion")
-        return juce::Font(veltrano::textFontRegular()).withHeight(std::max(9.0f * scale, 5.0f));
+        return juce::Font(textFontRegular()).withHeight(std::max(9.0f * scale, 5.0f));
     if (name == "circuitMenu")
-        return juce::Font(veltrano::textFontBold()).withHeight(std::max(10.0f * scale, 6.0f));
-    return juce::Font(veltrano::textFontBold()).withHeight(11.0f);
+        return juce::Font(textFontBold()).withHeight(std::max(10.0f * scale, 6.0f));
+    return juce::Font(textFontBold()).withHeight(11.0f);
 }
 
 juce::Font pluginLookAndFeel::getSliderPopupFont(juce::Slider&)
 {
-    return juce::Font(veltrano::textFontBold()).withHeight(12.0f);
+    return juce::Font(textFontBold()).withHeight(12.0f);
 }
 
 int pluginLookAndFeel::getSliderPopupPlacement(juce::Slider&)
@@ -197,3 +200,5 @@ void pluginLookAndFeel::drawResizableFrame(juce::Graphics& g, int w, int h,
         g.drawRect(juce::Rectangle<int>(w, h), std::max(1, border.getTop()));
     }
 }
+
+} // namespace veltrano

@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace veltrano
+{
+
 // The editor's look-and-feel: dark, warm-white menus, bubbles and combo boxes, fonts chosen by
 // component name and window scale, and pop-up menus that open inside the editor window.
 class pluginLookAndFeel : public juce::LookAndFeel_V4
@@ -40,3 +43,5 @@ public:
     juce::Colour darkColour{0xff2b302c};
     juce::Colour lightColour{0xffe8e0cb};
 };
+
+} // namespace veltrano
