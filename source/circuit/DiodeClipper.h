@@ -1,6 +1,7 @@
 #pragma once
 
 #include "circuit/DiodeModel.h"
+#include "circuit/Exponential.h"
 
 #include <array>
 #include <cmath>
@@ -69,7 +70,7 @@ inline double solveClipper(DiodeClipper& clipper, double u, double v) noexcept
         {
             // f / d with f = h - E sinh(a) - v and d = -1 - E' cosh(a), both multiplied by
             // exp(a): one exponential and one division per step, on the solver's critical path.
-            const double up = std::exp(a);
+            const double up = exponential(a);
             const double upSquared = up * up;
             step =
                 ((h - v) * up - halfE * (upSquared - 1.0)) / (-up - halfScale * (upSquared + 1.0));
@@ -88,24 +89,43 @@ inline double solveClipper(DiodeClipper& clipper, double u, double v) noexcept
     }
 }
 
-// Starting guess interpolated from the table; a NaN input maps to the low end.
-inline float clipperGuess(const DiodeClipper& clipper, float u) noexcept
+// The table's range and step, worked out once for a run of lookups.
+struct GuessLookup
 {
-    const auto lo = static_cast<float>(clipper.tableMin);
-    const auto hi = static_cast<float>(clipper.tableMax);
-    const float t = u > lo ? (u < hi ? u : hi) : lo;
-    const int count = clipper.guessTable.count;
-    const float pos = (t - lo) * (static_cast<float>(count - 1) /
-                                  static_cast<float>(clipper.tableMax - clipper.tableMin)) +
-                      0.0f;
+    float lo = 0.0f;
+    float hi = 0.0f;
+    float scale = 0.0f; // entries per volt
+    int count = 0;
+    const float* values = nullptr;
+};
+
+inline GuessLookup guessLookupFor(const DiodeClipper& clipper) noexcept
+{
+    GuessLookup g;
+    g.lo = static_cast<float>(clipper.tableMin);
+    g.hi = static_cast<float>(clipper.tableMax);
+    g.count = clipper.guessTable.count;
+    g.scale =
+        static_cast<float>(g.count - 1) / static_cast<float>(clipper.tableMax - clipper.tableMin);
+    g.values = clipper.guessTable.values.data();
+    return g;
+}
+
+// Starting guess interpolated from the table; a NaN input maps to the low end.
+inline float lookUpGuess(const GuessLookup& g, float u) noexcept
+{
+    const float t = u > g.lo ? (u < g.hi ? u : g.hi) : g.lo;
+    const float pos = (t - g.lo) * g.scale + 0.0f;
     const int i = static_cast<int>(pos);
     const float frac = pos - static_cast<float>(i);
-    const float t0 =
-        (i >= 0 && i < count) ? clipper.guessTable.values[static_cast<size_t>(i)] : 0.0f;
-    const float t1 = (i + 1 >= 0 && i + 1 < count)
-                         ? clipper.guessTable.values[static_cast<size_t>(i + 1)]
-                         : 0.0f;
+    const float t0 = (i >= 0 && i < g.count) ? g.values[i] : 0.0f;
+    const float t1 = (i + 1 >= 0 && i + 1 < g.count) ? g.values[i + 1] : 0.0f;
     return t1 * frac + (1.0f - frac) * t0;
+}
+
+inline float clipperGuess(const DiodeClipper& clipper, float u) noexcept
+{
+    return lookUpGuess(guessLookupFor(clipper), u);
 }
 
 // One sample through the clipper: returns the diode voltage (unrounded) and advances the state.

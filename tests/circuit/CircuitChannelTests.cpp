@@ -398,8 +398,14 @@ TEST(CircuitProcessing, EmptyOrNullBlockIsIgnored)
 
 TEST(CircuitProcessing, ChannelPairMatchesChannelsProcessedAlone)
 {
-    // Different variants, knobs and inputs per channel, and the second channel poisoned halfway:
-    // each must come out exactly as from processChannel alone.
+    // The pair runs the channels in two lanes. Different variants, knobs and inputs per channel
+    // (so the lanes need different numbers of Newton steps and their tone coefficients glide
+    // apart), a knob move on one channel only, the second channel poisoned halfway (NaN input,
+    // then an infinite state that sends its lane down the overflow path and restarts its fade),
+    // in blocks of uneven lengths down to one sample: each must come out as from processChannel
+    // alone.
+    constexpr float tolerance = 1e-6f;
+    const int blocks[] = {1, 2, 997, 500, 1, 1499, 1000};
     for (double rate : {44100.0, 96000.0})
     {
         CircuitChannel left = test::preparedChannel(rate, 0, 0.9f, 0.2f, 0.7f, 0.6f, 0.8f);
@@ -410,18 +416,28 @@ TEST(CircuitProcessing, ChannelPairMatchesChannelsProcessedAlone)
         auto lAlone = l, rAlone = r;
         r[1500] = std::numeric_limits<float>::quiet_NaN();
         rAlone[1500] = r[1500];
-        for (int start = 0; start < 4000; start += 1000)
+        int start = 0;
+        for (int length : blocks)
         {
-            if (start == 2000)
+            if (start == 1000)
+                for (CircuitChannel* ch : {&left, &leftAlone})
+                    setCircuitControls(*ch, 0.4f, 0.9f, 0.3f, 0.1f, 0.6f);
+            if (start == 1501)
                 right.stageCInputHighPass.state = rightAlone.stageCInputHighPass.state =
                     std::numeric_limits<float>::infinity();
-            processChannelPair(left, l.data() + start, right, r.data() + start, 1000, 1.3f, 0.9f);
-            processChannel(leftAlone, lAlone.data() + start, 1000, 1.3f, 0.9f);
-            processChannel(rightAlone, rAlone.data() + start, 1000, 1.3f, 0.9f);
+            processChannelPair(left, l.data() + start, right, r.data() + start, length, 1.3f, 0.9f);
+            processChannel(leftAlone, lAlone.data() + start, length, 1.3f, 0.9f);
+            processChannel(rightAlone, rAlone.data() + start, length, 1.3f, 0.9f);
+            start += length;
         }
-        EXPECT_EQ(l, lAlone) << rate;
-        EXPECT_EQ(r, rAlone) << rate;
+        ASSERT_EQ(start, 4000);
+        for (size_t n = 0; n < l.size(); ++n)
+        {
+            ASSERT_NEAR(l[n], lAlone[n], tolerance) << rate << " left, sample " << n;
+            ASSERT_NEAR(r[n], rAlone[n], tolerance) << rate << " right, sample " << n;
+        }
         EXPECT_EQ(right.fadeIn.counter, rightAlone.fadeIn.counter);
-        EXPECT_EQ(left.clipper.state, leftAlone.clipper.state);
+        EXPECT_NEAR(left.clipper.state, leftAlone.clipper.state, tolerance);
+        EXPECT_NEAR(right.clipper.state, rightAlone.clipper.state, tolerance);
     }
 }

@@ -1,5 +1,7 @@
 #include "CircuitTestSupport.h"
 
+#include "circuit/LaneMath.h"
+
 #include <gtest/gtest.h>
 
 using namespace veltrano;
@@ -152,5 +154,34 @@ TEST(DiodeClipper, ClipperRateRules)
         const double r = std::tan(test::pi * f / c.rate) / m;
         EXPECT_NEAR(test::amplitudeAt(out, out.size() / 2, out.size(), c.rate, f),
                     1e-3 / std::sqrt(1.0 + r * r), 2e-6);
+    }
+}
+
+TEST(DiodeClipper, ExponentialIsWithinTwoUlpsInEveryLane)
+{
+    // The solver's inline exponential against the library's over the range it is used in
+    // (|a| < 300), with the table's edges (multiples of ln2 / 64) and both signs; the two-lane
+    // version must give each lane the scalar's bits.
+    std::vector<double> points{0.0, -0.0, 1e-300, 1e-12, 0.5, 1.0, -1.0, 299.9, -299.9};
+    for (int k = -64; k <= 64; ++k)
+        for (double nudge : {-1e-13, 0.0, 1e-13})
+            points.push_back(k * 0.6931471805599453 / 64.0 + nudge);
+    uint64_t seed = 1;
+    for (int i = 0; i < 20000; ++i)
+    {
+        seed = seed * 6364136223846793005u + 1442695040888963407u;
+        points.push_back((static_cast<double>(seed >> 11) / 9007199254740992.0 - 0.5) * 600.0);
+    }
+    for (size_t i = 0; i + 1 < points.size(); i += 2)
+    {
+        const double a = points[i], b = points[i + 1];
+        for (double x : {a, b})
+        {
+            const double expected = std::exp(x);
+            ASSERT_LE(std::fabs(exponential(x) - expected), 2.0 * 2.220446e-16 * expected) << x;
+        }
+        const Double2 lanes = exponential(Double2{a, b});
+        ASSERT_EQ(lanes[0], exponential(a)) << a;
+        ASSERT_EQ(lanes[1], exponential(b)) << b;
     }
 }
