@@ -36,6 +36,8 @@ void prepareGate(NoiseGate& gate, GateSidechainFilter& filter, double hostRate) 
     gate.adaptive = true;
     gate.attackCoefficient = timeCoefficient(10.0f, h);
     gate.releaseCoefficient = timeCoefficient(100.0f, h);
+    gate.attackCoefficientMs = 10.0f;
+    gate.releaseCoefficientMs = 100.0f;
 }
 
 float processGateSample(NoiseGate& gate, float detector, float signal) noexcept
@@ -56,8 +58,16 @@ float processGateSample(NoiseGate& gate, float detector, float signal) noexcept
         const float attackMs = std::max(3.0f, 2.0f * gate.attackAverageMs / crest2);
         const float releaseMs = std::max(3.0f, 2.0f * gate.releaseAverageMs / crest2 -
                                                    2.0f * gate.attackAverageMs / crest2);
-        gate.attackCoefficient = timeCoefficient(attackMs, gate.rate);
-        gate.releaseCoefficient = timeCoefficient(releaseMs, gate.rate);
+        if (attackMs != gate.attackCoefficientMs)
+        {
+            gate.attackCoefficient = timeCoefficient(attackMs, gate.rate);
+            gate.attackCoefficientMs = attackMs;
+        }
+        if (releaseMs != gate.releaseCoefficientMs)
+        {
+            gate.releaseCoefficient = timeCoefficient(releaseMs, gate.rate);
+            gate.releaseCoefficientMs = releaseMs;
+        }
     }
 
     const float attack = gate.attackCoefficient;
