@@ -1,6 +1,7 @@
 #include "circuit/NoiseGate.h"
 
 #include "circuit/CircuitMath.h"
+#include "circuit/Exponential.h"
 
 #include <algorithm>
 #include <climits>
@@ -18,7 +19,10 @@ inline int incremented(int count) noexcept
 
 inline float timeCoefficient(float milliseconds, double rate) noexcept
 {
-    return static_cast<float>(std::exp(-1.0 / (static_cast<double>(milliseconds) * rate * 0.001)));
+    const double a = -1.0 / (static_cast<double>(milliseconds) * rate * 0.001);
+    // The inline exponential for what the audio thread asks (a few ms at audio rates); the
+    // library's for anything outside its range.
+    return static_cast<float>(a > -700.0 ? exponential(a) : std::exp(a));
 }
 } // namespace
 
