@@ -1,5 +1,7 @@
 #include "CircuitTestSupport.h"
 
+#include "circuit/FrameMix.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -439,5 +441,62 @@ TEST(CircuitProcessing, ChannelPairMatchesChannelsProcessedAlone)
         EXPECT_EQ(right.fadeIn.counter, rightAlone.fadeIn.counter);
         EXPECT_NEAR(left.clipper.state, leftAlone.clipper.state, tolerance);
         EXPECT_NEAR(right.clipper.state, rightAlone.clipper.state, tolerance);
+    }
+}
+
+TEST(FrameMix, RestingCrossfadesMixAsPerSampleAndStillFillTheRings)
+{
+    // With both crossfades at rest (mix at 0.6, power on) a block mixes with fixed weights:
+    // every sample must be the per-sample sum, and the dry samples must still reach the rings
+    // (an HQ block reads them later), across the rings' wrap.
+    auto restingAt = [](float target)
+    {
+        CrossfadeSmoother s;
+        s.coefficient = crossfadeCoefficient(48000.0);
+        s.inputCoefficient = 1.0f - s.coefficient;
+        s.target = target;
+        for (int i = 0;
+             i < 100000 && s.step() != s.current * s.coefficient + s.target * s.inputCoefficient;)
+            ++i;
+        return s;
+    };
+    CrossfadeSmoother mix = restingAt(0.6f), power = restingAt(1.0f);
+    const float m = mix.current, p = power.current;
+    ASSERT_NEAR(m, 0.6f, 1e-5f);
+
+    DryDelayLine rings[2];
+    for (auto& ring : rings)
+    {
+        ring.reserveForRate(48000.0);
+        ring.prepare(48000.0);
+    }
+    const int length = 300; // two blocks pass the 480-sample ring's end
+    for (int block = 0; block < 2; ++block)
+    {
+        auto dryLeft = test::guitarSignal(length, 48000.0, 0.5f + 0.1f * block);
+        auto dryRight = test::sine(length, 48000.0, 440.0, 0.3);
+        auto wetLeft = test::sine(length, 48000.0, 97.0, 0.7);
+        auto wetRight = test::guitarSignal(length, 48000.0, 0.9f);
+        const auto wetLeftIn = wetLeft, wetRightIn = wetRight;
+        float* wet[2] = {wetLeft.data(), wetRight.data()};
+        const float* dry[2] = {dryLeft.data(), dryRight.data()};
+        mixWithDry(wet, dry, 2, length, rings, false, 0.0f, mix, power);
+
+        for (int n = 0; n < length; ++n)
+        {
+            const auto i = static_cast<size_t>(n);
+            ASSERT_EQ(wetLeft[i],
+                      p * (m * wetLeftIn[i] + (1.0f - m) * dryLeft[i]) + (1.0f - p) * dryLeft[i])
+                << n;
+            ASSERT_EQ(wetRight[i],
+                      p * (m * wetRightIn[i] + (1.0f - m) * dryRight[i]) + (1.0f - p) * dryRight[i])
+                << n;
+        }
+        EXPECT_EQ(mix.current, m);
+        for (int back : {1, 2, 37, length})
+        {
+            EXPECT_EQ(rings[0].read(static_cast<float>(back)), dryLeft[length - back]) << back;
+            EXPECT_EQ(rings[1].read(static_cast<float>(back)), dryRight[length - back]) << back;
+        }
     }
 }
