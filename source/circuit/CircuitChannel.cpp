@@ -441,10 +441,11 @@ struct CircuitStep
         const D h = (ud - c.clipperState) * c.clipperG + c.clipperState;
         constexpr double tolerance = static_cast<double>(1e-5f);
 
-        F tableGuess{};
+        D v{};
         for (int l = 0; l < numLanes; ++l)
-            setLane(tableGuess, l, lookUpGuess(c.guess[l], laneOf(u, l)));
-        D v = widened(tableGuess);
+            setLane(v, l,
+                    startingGuess(c.channels[l]->clipper.guessTable, c.guess[l], laneOf(h, l),
+                                  laneOf(u, l)));
         D result = v;
         int counters[numLanes];
         bool running[numLanes];

@@ -185,3 +185,38 @@ TEST(DiodeClipper, ExponentialIsWithinTwoUlpsInEveryLane)
         ASSERT_EQ(lanes[1], exponential(b)) << b;
     }
 }
+
+TEST(DiodeClipper, GuessFromThePredictionIsOneNewtonStepFromTheSolution)
+{
+    // Inside the nodes' span the starting guess comes from the integrator's prediction h: it
+    // must sit within 1e-6 V of the solution (found here by bisection) so that the solver
+    // stops after its first step, at every rate and across the diodes' knee.
+    for (double rate : {22050.0, 48000.0, 192000.0})
+    {
+        SCOPED_TRACE(rate);
+        DiodeClipper clipper;
+        prepareClipper(clipper, rate);
+        buildGuessTable(clipper);
+        ASSERT_TRUE(clipper.guessTable.hasSolutions);
+        const GuessLookup sweep = guessLookupFor(clipper);
+        const DiodeModel m = clipper.model;
+        const double e = 2.0 * clipper.G * m.resistance * m.saturationCurrent;
+        for (double h = -7.99; h < 8.0; h += 0.0137)
+        {
+            double lo = -std::fabs(h) - 1.0, hi = std::fabs(h) + 1.0;
+            for (int i = 0; i < 200; ++i)
+            {
+                const double mid = 0.5 * (lo + hi);
+                const double f =
+                    h - e * std::sinh(mid / (m.emissionCoefficient * m.thermalVoltage)) - mid;
+                (f > 0 ? lo : hi) = mid;
+            }
+            const double guess = startingGuess(clipper.guessTable, sweep, h, 0.0f);
+            ASSERT_NEAR(guess, 0.5 * (lo + hi), 1e-6) << h;
+
+            clipper.state = 0.0;
+            solveClipper(clipper, h / clipper.G, guess);
+            ASSERT_EQ(clipper.iterationCounter, -1) << h;
+        }
+    }
+}
