@@ -287,11 +287,16 @@ struct CircuitLanes
     F sectionG[numRcSections], sectionGPlusOne[numRcSections], sectionState[numRcSections];
     F bandG[numOpAmpStages], bandGPlusOne[numOpAmpStages], bandState[numOpAmpStages];
     GuessLookup guess[numLanes];
+    const GuessTable* guessTables[numLanes];
     D stageGain[numOpAmpStages];
     F upperRail[numOpAmpStages], lowerRail[numOpAmpStages];
     D clipperState, clipperG, halfE, halfScale, e, derivativeScale, inverseVoltage;
     Tone bassTreble, contour;
     F volumeCoefficient, volumeInputCoefficient, volumeCurrent, volumeTarget;
+    // Per-sample work that a block can skip: the tone controls of every lane at rest, and no
+    // lane fading in.
+    bool tonesAtRest = true;
+    bool fadesDone = true;
 
     static void loadCoefficients(Tone& t, const ToneStackCoefficients& k, int lane) noexcept
     {
@@ -348,6 +353,7 @@ struct CircuitLanes
             const double ce = 2.0 * c.G * m.resistance * m.saturationCurrent;
             const double scale = ce / m.emissionCoefficient / m.thermalVoltage;
             guess[l] = guessLookupFor(c);
+            guessTables[l] = &c.guessTable;
             setLane(clipperState, l, c.state);
             setLane(clipperG, l, c.G);
             setLane(e, l, ce);
@@ -363,6 +369,10 @@ struct CircuitLanes
             setLane(volumeInputCoefficient, l, ch.volumeSmoother.inputCoefficient);
             setLane(volumeCurrent, l, ch.volumeSmoother.current);
             setLane(volumeTarget, l, ch.volumeSmoother.target);
+
+            tonesAtRest = tonesAtRest && bassTrebleControlsAtRest(ch.bassTrebleStack) &&
+                          contourControlAtRest(ch.contourStack);
+            fadesDone = fadesDone && !ch.fadeIn.active;
         }
     }
 
@@ -435,7 +445,7 @@ struct CircuitStep
 
     // solveClipper on every lane: the lanes step together until each has met its own end, and a
     // lane that has finished keeps its result.
-    D clipper(F u) noexcept
+    [[gnu::always_inline]] D clipper(F u) noexcept
     {
         const D ud = widened(u);
         const D h = (ud - c.clipperState) * c.clipperG + c.clipperState;
@@ -443,9 +453,7 @@ struct CircuitStep
 
         D v{};
         for (int l = 0; l < numLanes; ++l)
-            setLane(v, l,
-                    startingGuess(c.channels[l]->clipper.guessTable, c.guess[l], laneOf(h, l),
-                                  laneOf(u, l)));
+            setLane(v, l, startingGuess(*c.guessTables[l], c.guess[l], laneOf(h, l), laneOf(u, l)));
         D result = v;
         int counters[numLanes];
         bool running[numLanes];
@@ -455,6 +463,7 @@ struct CircuitStep
             running[l] = true;
         }
 
+        bool firstStep = true;
         for (;;)
         {
             const D a = v * c.inverseVoltage;
@@ -473,6 +482,17 @@ struct CircuitStep
                     setLane(step, l, solverStep(l, laneOf(a, l), laneOf(h, l), laneOf(v, l)));
             }
             const D next = v - step;
+            if (numLanes > 1 && firstStep)
+            {
+                // Usually every lane meets the tolerance at once: one check for all.
+                const D change = next - v;
+                if (allLanes((change < tolerance) & (change > -tolerance)))
+                {
+                    result = next;
+                    break;
+                }
+                firstStep = false;
+            }
 
             bool anyRunning = false;
             for (int l = 0; l < numLanes; ++l)
@@ -524,23 +544,25 @@ struct CircuitStep
 
     F bassTreble(F x) noexcept
     {
-        for (int l = 0; l < numLanes; ++l)
-        {
-            ToneStack& stack = c.channels[l]->bassTrebleStack;
-            if (advanceBassTrebleControls(stack))
-                Lanes::loadCoefficients(c.bassTreble, stack.coefficients, l);
-        }
+        if (!c.tonesAtRest)
+            for (int l = 0; l < numLanes; ++l)
+            {
+                ToneStack& stack = c.channels[l]->bassTrebleStack;
+                if (advanceBassTrebleControls(stack))
+                    Lanes::loadCoefficients(c.bassTreble, stack.coefficients, l);
+            }
         return tone(c.bassTreble, x);
     }
 
     F contour(F x) noexcept
     {
-        for (int l = 0; l < numLanes; ++l)
-        {
-            ToneStack& stack = c.channels[l]->contourStack;
-            if (advanceContourControl(stack))
-                Lanes::loadCoefficients(c.contour, stack.coefficients, l);
-        }
+        if (!c.tonesAtRest)
+            for (int l = 0; l < numLanes; ++l)
+            {
+                ToneStack& stack = c.channels[l]->contourStack;
+                if (advanceContourControl(stack))
+                    Lanes::loadCoefficients(c.contour, stack.coefficients, l);
+            }
         return tone(c.contour, x);
     }
 
@@ -581,10 +603,13 @@ struct CircuitStep
         c.volumeCurrent =
             c.volumeCurrent * c.volumeCoefficient + c.volumeTarget * c.volumeInputCoefficient;
         x = x * c.volumeCurrent;
-        F fade{};
-        for (int l = 0; l < numLanes; ++l)
-            setLane(fade, l, nextFadeInGain(c.channels[l]->fadeIn));
-        x = x * fade;
+        if (!c.fadesDone)
+        {
+            F fade{};
+            for (int l = 0; l < numLanes; ++l)
+                setLane(fade, l, nextFadeInGain(c.channels[l]->fadeIn));
+            x = x * fade;
+        }
         return x * outputGain;
     }
 

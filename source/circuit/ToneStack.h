@@ -79,6 +79,21 @@ inline bool advanceContourControl(ToneStack& stack) noexcept
     return true;
 }
 
+// True while the control steps change nothing: the controls sit at their fixed point and the
+// coefficients were computed for them.
+inline bool bassTrebleControlsAtRest(const ToneStack& stack) noexcept
+{
+    return stack.controls[0] * toneControlPole + stack.controlIncrements[0] == stack.controls[0] &&
+           stack.controls[1] * toneControlPole + stack.controlIncrements[1] == stack.controls[1] &&
+           stack.controls == stack.coefficientControls;
+}
+
+inline bool contourControlAtRest(const ToneStack& stack) noexcept
+{
+    return stack.controls[0] * toneControlPole + stack.controlIncrements[0] == stack.controls[0] &&
+           stack.controls[0] == stack.coefficientControls[0];
+}
+
 inline float processBassTreble(ToneStack& stack, float x) noexcept
 {
     advanceBassTrebleControls(stack);
