@@ -21,6 +21,38 @@ void prepareClipper(DiodeClipper& clipper, double circuitRate) noexcept
     clipper.iterationCounter = 0;
 }
 
+namespace
+{
+// Each node solved to the last bits by Newton's method from its neighbour's solution.
+void tabulateSolutions(const DiodeClipper& clipper, GuessTable& table) noexcept
+{
+    const DiodeModel& m = clipper.model;
+    const double e = 2.0 * clipper.G * m.resistance * m.saturationCurrent;
+    const double voltage = m.emissionCoefficient * m.thermalVoltage;
+    double v = -1.0;
+    table.hasSolutions = true;
+    for (int i = 0; i < solutionNodes; ++i)
+    {
+        const double h = -predictionLimit + i * solutionNodeSpacing;
+        double slope = 0.0;
+        for (int step = 0; step < 100; ++step)
+        {
+            const double a = v / voltage;
+            const double derivative = -1.0 - e / voltage * std::cosh(a);
+            const double change = (h - e * std::sinh(a) - v) / derivative;
+            v -= change;
+            slope = -1.0 / derivative;
+            if (std::fabs(change) < 1e-14)
+                break;
+        }
+        if (!std::isfinite(v))
+            table.hasSolutions = false;
+        table.solutions[static_cast<size_t>(i)] = static_cast<float>(v);
+        table.slopes[static_cast<size_t>(i)] = static_cast<float>(slope);
+    }
+}
+} // namespace
+
 void buildGuessTable(DiodeClipper& clipper) noexcept
 {
     const double span = std::fabs(clipper.tableMin) + 1.0 + clipper.tableMax;
@@ -43,6 +75,7 @@ void buildGuessTable(DiodeClipper& clipper) noexcept
     clipper.iterationCounter = 0;
     table.rate = clipper.rate;
     table.finalState = clipper.state;
+    tabulateSolutions(clipper, table);
 }
 
 GuessTable computeGuessTable(double circuitRate) noexcept

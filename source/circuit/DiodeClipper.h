@@ -1,13 +1,21 @@
 #pragma once
 
 #include "circuit/DiodeModel.h"
+#include "circuit/Exponential.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
 namespace veltrano
 {
 constexpr int guessTableCapacity = 1100;
+
+// The diode equation's solution v over the integrator's prediction h, at evenly spaced h from
+// -predictionLimit to +predictionLimit, with its slope dv/dh.
+constexpr int solutionNodes = 512;
+constexpr double predictionLimit = 8.0;
+constexpr double solutionNodeSpacing = 2.0 * predictionLimit / (solutionNodes - 1);
 
 // Starting guesses of the Newton solver, recorded by a slow sweep of the clipper over its input
 // range. Depends only on the circuit rate. Fixed capacity so that copying never allocates.
@@ -17,6 +25,12 @@ struct GuessTable
     std::array<float, guessTableCapacity> values{};
     int count = 0;
     double finalState = 0.0; // clipper state left by the sweep
+    // The solution depends on h alone, so a guess read from these nodes is within about 1e-7 V
+    // of it and Newton's first step already meets the tolerance; the sweep's values, which
+    // follow the input, are the guess where h lies beyond the nodes.
+    std::array<float, solutionNodes> solutions{};
+    std::array<float, solutionNodes> slopes{};
+    bool hasSolutions = false;
 };
 
 // RC low-pass at the cutoff limit loaded by anti-parallel diodes, trapezoidal discretisation,
@@ -69,7 +83,7 @@ inline double solveClipper(DiodeClipper& clipper, double u, double v) noexcept
         {
             // f / d with f = h - E sinh(a) - v and d = -1 - E' cosh(a), both multiplied by
             // exp(a): one exponential and one division per step, on the solver's critical path.
-            const double up = std::exp(a);
+            const double up = exponential(a);
             const double upSquared = up * up;
             step =
                 ((h - v) * up - halfE * (upSquared - 1.0)) / (-up - halfScale * (upSquared + 1.0));
@@ -88,31 +102,72 @@ inline double solveClipper(DiodeClipper& clipper, double u, double v) noexcept
     }
 }
 
-// Starting guess interpolated from the table; a NaN input maps to the low end.
-inline float clipperGuess(const DiodeClipper& clipper, float u) noexcept
+// The table's range and step, worked out once for a run of lookups.
+struct GuessLookup
 {
-    const auto lo = static_cast<float>(clipper.tableMin);
-    const auto hi = static_cast<float>(clipper.tableMax);
-    const float t = u > lo ? (u < hi ? u : hi) : lo;
-    const int count = clipper.guessTable.count;
-    const float pos = (t - lo) * (static_cast<float>(count - 1) /
-                                  static_cast<float>(clipper.tableMax - clipper.tableMin)) +
-                      0.0f;
+    float lo = 0.0f;
+    float hi = 0.0f;
+    float scale = 0.0f; // entries per volt
+    int count = 0;
+    const float* values = nullptr;
+};
+
+inline GuessLookup guessLookupFor(const DiodeClipper& clipper) noexcept
+{
+    GuessLookup g;
+    g.lo = static_cast<float>(clipper.tableMin);
+    g.hi = static_cast<float>(clipper.tableMax);
+    g.count = clipper.guessTable.count;
+    g.scale =
+        static_cast<float>(g.count - 1) / static_cast<float>(clipper.tableMax - clipper.tableMin);
+    g.values = clipper.guessTable.values.data();
+    return g;
+}
+
+// Starting guess interpolated from the table; a NaN input maps to the low end.
+inline float lookUpGuess(const GuessLookup& g, float u) noexcept
+{
+    const float t = u > g.lo ? (u < g.hi ? u : g.hi) : g.lo;
+    const float pos = (t - g.lo) * g.scale + 0.0f;
     const int i = static_cast<int>(pos);
     const float frac = pos - static_cast<float>(i);
-    const float t0 =
-        (i >= 0 && i < count) ? clipper.guessTable.values[static_cast<size_t>(i)] : 0.0f;
-    const float t1 = (i + 1 >= 0 && i + 1 < count)
-                         ? clipper.guessTable.values[static_cast<size_t>(i + 1)]
-                         : 0.0f;
+    const float t0 = (i >= 0 && i < g.count) ? g.values[i] : 0.0f;
+    const float t1 = (i + 1 >= 0 && i + 1 < g.count) ? g.values[i + 1] : 0.0f;
     return t1 * frac + (1.0f - frac) * t0;
+}
+
+inline float clipperGuess(const DiodeClipper& clipper, float u) noexcept
+{
+    return lookUpGuess(guessLookupFor(clipper), u);
+}
+
+// The solution at prediction h by cubic Hermite interpolation between the nodes, or the
+// sweep's guess for input u where h lies beyond them (NaN too) or the nodes are missing.
+inline double startingGuess(const GuessTable& table, const GuessLookup& sweep, double h,
+                            float u) noexcept
+{
+    if (!(h > -predictionLimit && h < predictionLimit) || !table.hasSolutions)
+        return static_cast<double>(lookUpGuess(sweep, u));
+    const double position = (h + predictionLimit) * (1.0 / solutionNodeSpacing);
+    const int i = std::min(static_cast<int>(position), solutionNodes - 2);
+    const double t = position - i;
+    const double t2 = t * t;
+    const double t3 = t2 * t;
+    const auto node = static_cast<size_t>(i);
+    const double v0 = static_cast<double>(table.solutions[node]);
+    const double v1 = static_cast<double>(table.solutions[node + 1]);
+    const double m0 = static_cast<double>(table.slopes[node]) * solutionNodeSpacing;
+    const double m1 = static_cast<double>(table.slopes[node + 1]) * solutionNodeSpacing;
+    return (2.0 * t3 - 3.0 * t2 + 1.0) * v0 + (t3 - 2.0 * t2 + t) * m0 +
+           (3.0 * t2 - 2.0 * t3) * v1 + (t3 - t2) * m1;
 }
 
 // One sample through the clipper: returns the diode voltage (unrounded) and advances the state.
 inline double processClipperSample(DiodeClipper& clipper, float u) noexcept
 {
+    const double h = (static_cast<double>(u) - clipper.state) * clipper.G + clipper.state;
     const double v = solveClipper(clipper, static_cast<double>(u),
-                                  static_cast<double>(clipperGuess(clipper, u)));
+                                  startingGuess(clipper.guessTable, guessLookupFor(clipper), h, u));
     clipper.state = v + (v - clipper.state);
     return v;
 }

@@ -49,6 +49,24 @@ struct DryDelayLine
         writePosition = static_cast<float>(writeIndex);
     }
 
+    // write() for each value in turn.
+    void writeAll(const float* values, int count) noexcept
+    {
+        if (length <= 0 || count <= 0)
+            return;
+        int slot = writeIndex < length ? writeIndex : writeIndex % length;
+        for (int i = 0;;)
+        {
+            samples[static_cast<std::size_t>(slot)] = values[i];
+            if (++i == count)
+                break;
+            if (++slot == length)
+                slot = 0;
+        }
+        writeIndex = slot + 1;
+        writePosition = static_cast<float>(writeIndex);
+    }
+
     // The sample written `latency` samples ago, linearly interpolated; read before the current
     // sample is written, so writeIndex names the oldest slot.
     float read(float latency) const noexcept

@@ -2,10 +2,36 @@
 
 namespace veltrano
 {
+namespace
+{
+// A smoother whose next step gives its current value again gives it for ever.
+bool settled(const CrossfadeSmoother& s) noexcept
+{
+    return s.current * s.coefficient + s.target * s.inputCoefficient == s.current;
+}
+} // namespace
+
 void mixWithDry(float* const* wet, const float* const* dry, int numChannels, int numSamples,
                 DryDelayLine* rings, bool delayDry, float latency, CrossfadeSmoother& mix,
                 CrossfadeSmoother& power) noexcept
 {
+    if (!delayDry && settled(mix) && settled(power))
+    {
+        // The usual case, both crossfades at rest: the same sums with fixed weights, in loops
+        // the compiler vectorises.
+        const float m = mix.current;
+        const float p = power.current;
+        for (int c = 0; c < numChannels; ++c)
+        {
+            float* out = wet[c];
+            const float* in = dry[c];
+            for (int n = 0; n < numSamples; ++n)
+                out[n] = p * (m * out[n] + (1.0f - m) * in[n]) + (1.0f - p) * in[n];
+            rings[c].writeAll(in, numSamples);
+        }
+        return;
+    }
+
     for (int n = 0; n < numSamples; ++n)
     {
         // Each ring is read before the current sample goes in, so it yields the sample written

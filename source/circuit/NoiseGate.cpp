@@ -1,6 +1,7 @@
 #include "circuit/NoiseGate.h"
 
 #include "circuit/CircuitMath.h"
+#include "circuit/Exponential.h"
 
 #include <algorithm>
 #include <climits>
@@ -18,7 +19,10 @@ inline int incremented(int count) noexcept
 
 inline float timeCoefficient(float milliseconds, double rate) noexcept
 {
-    return static_cast<float>(std::exp(-1.0 / (static_cast<double>(milliseconds) * rate * 0.001)));
+    const double a = -1.0 / (static_cast<double>(milliseconds) * rate * 0.001);
+    // The inline exponential for what the audio thread asks (a few ms at audio rates); the
+    // library's for anything outside its range.
+    return static_cast<float>(a > -700.0 ? exponential(a) : std::exp(a));
 }
 } // namespace
 
@@ -36,6 +40,8 @@ void prepareGate(NoiseGate& gate, GateSidechainFilter& filter, double hostRate) 
     gate.adaptive = true;
     gate.attackCoefficient = timeCoefficient(10.0f, h);
     gate.releaseCoefficient = timeCoefficient(100.0f, h);
+    gate.attackCoefficientMs = 10.0f;
+    gate.releaseCoefficientMs = 100.0f;
 }
 
 float processGateSample(NoiseGate& gate, float detector, float signal) noexcept
@@ -56,8 +62,16 @@ float processGateSample(NoiseGate& gate, float detector, float signal) noexcept
         const float attackMs = std::max(3.0f, 2.0f * gate.attackAverageMs / crest2);
         const float releaseMs = std::max(3.0f, 2.0f * gate.releaseAverageMs / crest2 -
                                                    2.0f * gate.attackAverageMs / crest2);
-        gate.attackCoefficient = timeCoefficient(attackMs, gate.rate);
-        gate.releaseCoefficient = timeCoefficient(releaseMs, gate.rate);
+        if (attackMs != gate.attackCoefficientMs)
+        {
+            gate.attackCoefficient = timeCoefficient(attackMs, gate.rate);
+            gate.attackCoefficientMs = attackMs;
+        }
+        if (releaseMs != gate.releaseCoefficientMs)
+        {
+            gate.releaseCoefficient = timeCoefficient(releaseMs, gate.rate);
+            gate.releaseCoefficientMs = releaseMs;
+        }
     }
 
     const float attack = gate.attackCoefficient;

@@ -24,6 +24,10 @@ struct NoiseGate
     float meanSquare = 1.0f;
     float attackAverageMs = 1.0f;
     float releaseAverageMs = 1.0f;
+    // The times the coefficients were last computed for: the adaptive times often repeat (the
+    // release sits at its 3 ms floor), and each coefficient costs an exponential.
+    float attackCoefficientMs = -1.0f;
+    float releaseCoefficientMs = -1.0f;
 };
 
 // Coefficients, hold and the -90 dB default threshold for the host rate, plus the side-chain

@@ -13,6 +13,12 @@ std::array<double, 4> bilinear(double p0, double p1, double p2, double p3) noexc
     return {p0 + p1 + p2 + p3, 3.0 * p0 + p1 - p2 - 3.0 * p3, 3.0 * p0 - p1 - p2 + 3.0 * p3,
             p0 - p1 + p2 - p3};
 }
+
+ToneStackCoefficients withInverse(ToneStackCoefficients k) noexcept
+{
+    k.inverseA0 = 1.0 / k.a[0];
+    return k;
+}
 } // namespace
 
 void prepareToneStack(ToneStack& stack, double rate) noexcept
@@ -41,7 +47,7 @@ ToneStackCoefficients bassTrebleCoefficients(const ToneStack& s, double a, doubl
     const double q2 =
         s.c2 * (6.58885270886676e-11 - 6.18030474929318e-11 * a - 3.44168251375171e-12 * b);
     const double q3 = s.c3 * (1.0 - a) * (1.63419183829434e-14 - 1.37667300550068e-14 * b);
-    return {bilinear(p0, p1, p2, p3), bilinear(q0, q1, q2, q3)};
+    return withInverse({bilinear(p0, p1, p2, p3), bilinear(q0, q1, q2, q3)});
 }
 
 // Contour control C = 0.9 (1 - contour); passes DC unchanged.
@@ -60,6 +66,6 @@ ToneStackCoefficients contourCoefficients(const ToneStack& s, double k) noexcept
         s.c2 * (2.09883541759747e-12 + 1.37673555186226e-10 * k - 1.38705881084167e-10 * kk);
     const double q3 =
         s.c3 * (3.02101409001316e-15 + 1.52881622130969e-14 * k - 1.830917630311e-14 * kk);
-    return {bilinear(p0, p1, p2, p3), bilinear(q0, q1, q2, q3)};
+    return withInverse({bilinear(p0, p1, p2, p3), bilinear(q0, q1, q2, q3)});
 }
 } // namespace veltrano

@@ -6,11 +6,12 @@
 namespace veltrano
 {
 // Digital coefficients: a[0] z^0 + a[1] z^-1 + ... over the same for b, both scaled so that
-// the recursion divides by a[0].
+// the recursion normalises by a[0].
 struct ToneStackCoefficients
 {
     std::array<double, 4> a{};
     std::array<double, 4> b{};
+    double inverseA0 = 0.0; // 1 / a[0]: the recursion multiplies instead of dividing
 };
 
 // Third-order passive tone network, bilinear-transformed (no prewarping) at the clamped rate c.
@@ -47,35 +48,61 @@ ToneStackCoefficients contourCoefficients(const ToneStack&, double contour) noex
 inline float runToneStack(ToneStack& stack, const ToneStackCoefficients& k, float in) noexcept
 {
     const double x = static_cast<double>(in);
-    const double w = x - (k.a[1] * stack.w1 + k.a[2] * stack.w2 + k.a[3] * stack.w3) / k.a[0];
+    const double w = x - (k.a[1] * stack.w1 + k.a[2] * stack.w2 + k.a[3] * stack.w3) * k.inverseA0;
     const double y =
-        (k.b[0] * w + k.b[1] * stack.w1 + k.b[2] * stack.w2 + k.b[3] * stack.w3) / k.a[0];
+        (k.b[0] * w + k.b[1] * stack.w1 + k.b[2] * stack.w2 + k.b[3] * stack.w3) * k.inverseA0;
     stack.w3 = stack.w2;
     stack.w2 = stack.w1;
     stack.w1 = w;
     return static_cast<float>(y);
 }
 
-inline float processBassTreble(ToneStack& stack, float x) noexcept
+// One sample's control smoothing; true if the coefficients had to be computed again.
+inline bool advanceBassTrebleControls(ToneStack& stack) noexcept
 {
     stack.controls[0] = stack.controls[0] * toneControlPole + stack.controlIncrements[0];
     stack.controls[1] = stack.controls[1] * toneControlPole + stack.controlIncrements[1];
-    if (!(stack.controls == stack.coefficientControls))
-    {
-        stack.coefficients = bassTrebleCoefficients(stack, stack.controls[0], stack.controls[1]);
-        stack.coefficientControls = stack.controls;
-    }
+    if (stack.controls == stack.coefficientControls)
+        return false;
+    stack.coefficients = bassTrebleCoefficients(stack, stack.controls[0], stack.controls[1]);
+    stack.coefficientControls = stack.controls;
+    return true;
+}
+
+inline bool advanceContourControl(ToneStack& stack) noexcept
+{
+    stack.controls[0] = stack.controls[0] * toneControlPole + stack.controlIncrements[0];
+    if (stack.controls[0] == stack.coefficientControls[0])
+        return false;
+    stack.coefficients = contourCoefficients(stack, stack.controls[0]);
+    stack.coefficientControls[0] = stack.controls[0];
+    return true;
+}
+
+// True while the control steps change nothing: the controls sit at their fixed point and the
+// coefficients were computed for them.
+inline bool bassTrebleControlsAtRest(const ToneStack& stack) noexcept
+{
+    return stack.controls[0] * toneControlPole + stack.controlIncrements[0] == stack.controls[0] &&
+           stack.controls[1] * toneControlPole + stack.controlIncrements[1] == stack.controls[1] &&
+           stack.controls == stack.coefficientControls;
+}
+
+inline bool contourControlAtRest(const ToneStack& stack) noexcept
+{
+    return stack.controls[0] * toneControlPole + stack.controlIncrements[0] == stack.controls[0] &&
+           stack.controls[0] == stack.coefficientControls[0];
+}
+
+inline float processBassTreble(ToneStack& stack, float x) noexcept
+{
+    advanceBassTrebleControls(stack);
     return runToneStack(stack, stack.coefficients, x);
 }
 
 inline float processContour(ToneStack& stack, float x) noexcept
 {
-    stack.controls[0] = stack.controls[0] * toneControlPole + stack.controlIncrements[0];
-    if (!(stack.controls[0] == stack.coefficientControls[0]))
-    {
-        stack.coefficients = contourCoefficients(stack, stack.controls[0]);
-        stack.coefficientControls[0] = stack.controls[0];
-    }
+    advanceContourControl(stack);
     return runToneStack(stack, stack.coefficients, x);
 }
 } // namespace veltrano

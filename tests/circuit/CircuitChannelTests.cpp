@@ -1,5 +1,7 @@
 #include "CircuitTestSupport.h"
 
+#include "circuit/FrameMix.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -398,8 +400,14 @@ TEST(CircuitProcessing, EmptyOrNullBlockIsIgnored)
 
 TEST(CircuitProcessing, ChannelPairMatchesChannelsProcessedAlone)
 {
-    // Different variants, knobs and inputs per channel, and the second channel poisoned halfway:
-    // each must come out exactly as from processChannel alone.
+    // The pair runs the channels in two lanes. Different variants, knobs and inputs per channel
+    // (so the lanes need different numbers of Newton steps and their tone coefficients glide
+    // apart), a knob move on one channel only, the second channel poisoned halfway (NaN input,
+    // then an infinite state that sends its lane down the overflow path and restarts its fade),
+    // in blocks of uneven lengths down to one sample: each must come out as from processChannel
+    // alone.
+    constexpr float tolerance = 1e-6f;
+    const int blocks[] = {1, 2, 997, 500, 1, 1499, 1000};
     for (double rate : {44100.0, 96000.0})
     {
         CircuitChannel left = test::preparedChannel(rate, 0, 0.9f, 0.2f, 0.7f, 0.6f, 0.8f);
@@ -410,18 +418,85 @@ TEST(CircuitProcessing, ChannelPairMatchesChannelsProcessedAlone)
         auto lAlone = l, rAlone = r;
         r[1500] = std::numeric_limits<float>::quiet_NaN();
         rAlone[1500] = r[1500];
-        for (int start = 0; start < 4000; start += 1000)
+        int start = 0;
+        for (int length : blocks)
         {
-            if (start == 2000)
+            if (start == 1000)
+                for (CircuitChannel* ch : {&left, &leftAlone})
+                    setCircuitControls(*ch, 0.4f, 0.9f, 0.3f, 0.1f, 0.6f);
+            if (start == 1501)
                 right.stageCInputHighPass.state = rightAlone.stageCInputHighPass.state =
                     std::numeric_limits<float>::infinity();
-            processChannelPair(left, l.data() + start, right, r.data() + start, 1000, 1.3f, 0.9f);
-            processChannel(leftAlone, lAlone.data() + start, 1000, 1.3f, 0.9f);
-            processChannel(rightAlone, rAlone.data() + start, 1000, 1.3f, 0.9f);
+            processChannelPair(left, l.data() + start, right, r.data() + start, length, 1.3f, 0.9f);
+            processChannel(leftAlone, lAlone.data() + start, length, 1.3f, 0.9f);
+            processChannel(rightAlone, rAlone.data() + start, length, 1.3f, 0.9f);
+            start += length;
         }
-        EXPECT_EQ(l, lAlone) << rate;
-        EXPECT_EQ(r, rAlone) << rate;
+        ASSERT_EQ(start, 4000);
+        for (size_t n = 0; n < l.size(); ++n)
+        {
+            ASSERT_NEAR(l[n], lAlone[n], tolerance) << rate << " left, sample " << n;
+            ASSERT_NEAR(r[n], rAlone[n], tolerance) << rate << " right, sample " << n;
+        }
         EXPECT_EQ(right.fadeIn.counter, rightAlone.fadeIn.counter);
-        EXPECT_EQ(left.clipper.state, leftAlone.clipper.state);
+        EXPECT_NEAR(left.clipper.state, leftAlone.clipper.state, tolerance);
+        EXPECT_NEAR(right.clipper.state, rightAlone.clipper.state, tolerance);
+    }
+}
+
+TEST(FrameMix, RestingCrossfadesMixAsPerSampleAndStillFillTheRings)
+{
+    // With both crossfades at rest (mix at 0.6, power on) a block mixes with fixed weights:
+    // every sample must be the per-sample sum, and the dry samples must still reach the rings
+    // (an HQ block reads them later), across the rings' wrap.
+    auto restingAt = [](float target)
+    {
+        CrossfadeSmoother s;
+        s.coefficient = crossfadeCoefficient(48000.0);
+        s.inputCoefficient = 1.0f - s.coefficient;
+        s.target = target;
+        for (int i = 0;
+             i < 100000 && s.step() != s.current * s.coefficient + s.target * s.inputCoefficient;)
+            ++i;
+        return s;
+    };
+    CrossfadeSmoother mix = restingAt(0.6f), power = restingAt(1.0f);
+    const float m = mix.current, p = power.current;
+    ASSERT_NEAR(m, 0.6f, 1e-5f);
+
+    DryDelayLine rings[2];
+    for (auto& ring : rings)
+    {
+        ring.reserveForRate(48000.0);
+        ring.prepare(48000.0);
+    }
+    const int length = 300; // two blocks pass the 480-sample ring's end
+    for (int block = 0; block < 2; ++block)
+    {
+        auto dryLeft = test::guitarSignal(length, 48000.0, 0.5f + 0.1f * block);
+        auto dryRight = test::sine(length, 48000.0, 440.0, 0.3);
+        auto wetLeft = test::sine(length, 48000.0, 97.0, 0.7);
+        auto wetRight = test::guitarSignal(length, 48000.0, 0.9f);
+        const auto wetLeftIn = wetLeft, wetRightIn = wetRight;
+        float* wet[2] = {wetLeft.data(), wetRight.data()};
+        const float* dry[2] = {dryLeft.data(), dryRight.data()};
+        mixWithDry(wet, dry, 2, length, rings, false, 0.0f, mix, power);
+
+        for (int n = 0; n < length; ++n)
+        {
+            const auto i = static_cast<size_t>(n);
+            ASSERT_EQ(wetLeft[i],
+                      p * (m * wetLeftIn[i] + (1.0f - m) * dryLeft[i]) + (1.0f - p) * dryLeft[i])
+                << n;
+            ASSERT_EQ(wetRight[i],
+                      p * (m * wetRightIn[i] + (1.0f - m) * dryRight[i]) + (1.0f - p) * dryRight[i])
+                << n;
+        }
+        EXPECT_EQ(mix.current, m);
+        for (int back : {1, 2, 37, length})
+        {
+            EXPECT_EQ(rings[0].read(static_cast<float>(back)), dryLeft[length - back]) << back;
+            EXPECT_EQ(rings[1].read(static_cast<float>(back)), dryRight[length - back]) << back;
+        }
     }
 }

@@ -1,5 +1,7 @@
 #include "CircuitTestSupport.h"
 
+#include "circuit/LaneMath.h"
+
 #include <gtest/gtest.h>
 
 using namespace veltrano;
@@ -152,5 +154,70 @@ TEST(DiodeClipper, ClipperRateRules)
         const double r = std::tan(test::pi * f / c.rate) / m;
         EXPECT_NEAR(test::amplitudeAt(out, out.size() / 2, out.size(), c.rate, f),
                     1e-3 / std::sqrt(1.0 + r * r), 2e-6);
+    }
+}
+
+TEST(DiodeClipper, ExponentialIsWithinTwoUlpsInEveryLane)
+{
+    // The solver's inline exponential against the library's over the range it is used in
+    // (|a| < 300), with the table's edges (multiples of ln2 / 64) and both signs; the two-lane
+    // version must give each lane the scalar's value (to the last bit where the compiler fuses
+    // multiply-adds alike in both).
+    std::vector<double> points{0.0, -0.0, 1e-300, 1e-12, 0.5, 1.0, -1.0, 299.9, -299.9};
+    for (int k = -64; k <= 64; ++k)
+        for (double nudge : {-1e-13, 0.0, 1e-13})
+            points.push_back(k * 0.6931471805599453 / 64.0 + nudge);
+    uint64_t seed = 1;
+    for (int i = 0; i < 20000; ++i)
+    {
+        seed = seed * 6364136223846793005u + 1442695040888963407u;
+        points.push_back((static_cast<double>(seed >> 11) / 9007199254740992.0 - 0.5) * 600.0);
+    }
+    for (size_t i = 0; i + 1 < points.size(); i += 2)
+    {
+        const double a = points[i], b = points[i + 1];
+        for (double x : {a, b})
+        {
+            const double expected = std::exp(x);
+            ASSERT_LE(std::fabs(exponential(x) - expected), 2.0 * 2.220446e-16 * expected) << x;
+        }
+        const Double2 lanes = exponential(Double2{a, b});
+        ASSERT_NEAR(lanes[0], exponential(a), 2.3e-16 * exponential(a)) << a;
+        ASSERT_NEAR(lanes[1], exponential(b), 2.3e-16 * exponential(b)) << b;
+    }
+}
+
+TEST(DiodeClipper, GuessFromThePredictionIsOneNewtonStepFromTheSolution)
+{
+    // Inside the nodes' span the starting guess comes from the integrator's prediction h: it
+    // must sit within 1e-6 V of the solution (found here by bisection) so that the solver
+    // stops after its first step, at every rate and across the diodes' knee.
+    for (double rate : {22050.0, 48000.0, 192000.0})
+    {
+        SCOPED_TRACE(rate);
+        DiodeClipper clipper;
+        prepareClipper(clipper, rate);
+        buildGuessTable(clipper);
+        ASSERT_TRUE(clipper.guessTable.hasSolutions);
+        const GuessLookup sweep = guessLookupFor(clipper);
+        const DiodeModel m = clipper.model;
+        const double e = 2.0 * clipper.G * m.resistance * m.saturationCurrent;
+        for (double h = -7.99; h < 8.0; h += 0.0137)
+        {
+            double lo = -std::fabs(h) - 1.0, hi = std::fabs(h) + 1.0;
+            for (int i = 0; i < 200; ++i)
+            {
+                const double mid = 0.5 * (lo + hi);
+                const double f =
+                    h - e * std::sinh(mid / (m.emissionCoefficient * m.thermalVoltage)) - mid;
+                (f > 0 ? lo : hi) = mid;
+            }
+            const double guess = startingGuess(clipper.guessTable, sweep, h, 0.0f);
+            ASSERT_NEAR(guess, 0.5 * (lo + hi), 1e-6) << h;
+
+            clipper.state = 0.0;
+            solveClipper(clipper, h / clipper.G, guess);
+            ASSERT_EQ(clipper.iterationCounter, -1) << h;
+        }
     }
 }
