@@ -26,12 +26,12 @@ set_target_properties(quarrion_juce PROPERTIES
 
 # What code using the modules needs to compile (include folders, JUCE_MODULE_AVAILABLE_* and the
 # modules' own definitions), collected from the modules and their dependencies while
-# configuring. Linking the module targets themselves would compile their sources again.
+# configuring. Linking the module targets themselves would compile their sources again. The walk
+# follows every target the modules link: other modules, the VST3 headers, system libraries found
+# through pkg-config.
 set(quarrion_pending ${QUARRION_JUCE_MODULES})
-set(quarrion_modules)
-# The walk follows every target the modules link (other modules, the VST3 headers, system
-# libraries found through pkg-config).
 list(TRANSFORM quarrion_pending PREPEND "juce::")
+set(quarrion_modules)
 while(quarrion_pending)
     list(POP_FRONT quarrion_pending quarrion_module)
     if(NOT TARGET ${quarrion_module})
