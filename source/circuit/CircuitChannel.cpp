@@ -542,28 +542,30 @@ struct CircuitStep
         return narrowed(y);
     }
 
-    F bassTreble(F x) noexcept
+    // One tone network: its smoothed controls moved on in every lane (new coefficients where
+    // they moved), then the sample.
+    template <bool (*advanceControls)(ToneStack&)>
+    F toneNetwork(typename Lanes::Tone& t, ToneStack CircuitChannel::*network, F x) noexcept
     {
         if (!c.tonesAtRest)
             for (int l = 0; l < numLanes; ++l)
             {
-                ToneStack& stack = c.channels[l]->bassTrebleStack;
-                if (advanceBassTrebleControls(stack))
-                    Lanes::loadCoefficients(c.bassTreble, stack.coefficients, l);
+                ToneStack& stack = c.channels[l]->*network;
+                if (advanceControls(stack))
+                    Lanes::loadCoefficients(t, stack.coefficients, l);
             }
-        return tone(c.bassTreble, x);
+        return tone(t, x);
+    }
+
+    F bassTreble(F x) noexcept
+    {
+        return toneNetwork<advanceBassTrebleControls>(c.bassTreble,
+                                                      &CircuitChannel::bassTrebleStack, x);
     }
 
     F contour(F x) noexcept
     {
-        if (!c.tonesAtRest)
-            for (int l = 0; l < numLanes; ++l)
-            {
-                ToneStack& stack = c.channels[l]->contourStack;
-                if (advanceContourControl(stack))
-                    Lanes::loadCoefficients(c.contour, stack.coefficients, l);
-            }
-        return tone(c.contour, x);
+        return toneNetwork<advanceContourControl>(c.contour, &CircuitChannel::contourStack, x);
     }
 
     // The circuit in two halves, each with its own states: the input up to the clipper, and
