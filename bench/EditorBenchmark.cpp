@@ -131,7 +131,7 @@ void IdleWindow(benchmark::State& state)
             // Sleeps while nothing is queued, so the loop's own polling stays small.
             const auto end = juce::Time::getMillisecondCounter() + 1000;
             while (juce::Time::getMillisecondCounter() < end)
-                if (!juce::dispatchNextMessageOnSystemQueue(true))
+                if (!veltrano::dispatchNextSystemMessage())
                     juce::Thread::sleep(5);
         }
     }

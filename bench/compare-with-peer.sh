@@ -8,15 +8,27 @@
 #   3. quarrion-render on the demo phrase, HQ off and on, as multiples of real time;
 #   4. the heap one instance holds after prepare at 48 and 192 kHz, and its growth with use.
 # Both sides are timed by the wall clock (lv2bench reports nothing else), so run it on an
-# otherwise quiet machine; the ratios are what to compare between runs.
+# otherwise quiet machine; the ratios are what to compare between runs. With a second build (the
+# same sources built with another JUCE version, e.g. build-juce8), its blocks are timed in the same
+# rounds and goal 1 also gives its cost as a ratio to the first build's.
 #
-# Usage: bench/compare-with-peer.sh [BUILD_DIR]   (a Release build with benchmarks; default build)
+# Usage: bench/compare-with-peer.sh [BUILD_DIR [SECOND_BUILD_DIR]]
+#        (Release builds with benchmarks; default build)
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
 bench="$build/bench/quarrion_bench_process_block"
 render="$build/tools/render/quarrion-render"
+second="${2:-}"
+second_bench=""
+if [ -n "$second" ]; then
+    second_bench="$second/bench/quarrion_bench_process_block"
+    if [ ! -x "$second_bench" ]; then
+        echo "missing $second_bench: build quarrion_bench_process_block in $second" >&2
+        exit 1
+    fi
+fi
 peer='http://guitarix.sourceforge.net/plugins/gx_bossds1_#_bossds1_'
 block=256
 frames=2400000
@@ -52,9 +64,12 @@ for round in $(seq 1 $rounds); do
     echo "Round $round of $rounds ..."
     lv2bench -b $block -n $frames "$peer" | awk -v n=$frames '{printf "%.2f\n", $1 / n * 1e9}' \
         >>"$work/peer"
-    "$bench" --benchmark_filter="BM_ProcessBlock/block:$block/" --benchmark_min_time=1 \
-        --benchmark_format=json >"$work/own.json" 2>/dev/null
-    python3 - "$work/own.json" "$block" >>"$work/own" <<'EOF'
+    for side in own second; do
+        program=$([ $side = own ] && echo "$bench" || echo "$second_bench")
+        [ -n "$program" ] || continue
+        "$program" --benchmark_filter="BM_ProcessBlock/block:$block/" --benchmark_min_time=1 \
+            --benchmark_format=json >"$work/$side.json" 2>/dev/null
+        python3 - "$work/$side.json" "$block" >>"$work/$side" <<'EOF'
 import json, sys
 report = json.load(open(sys.argv[1]))
 block = int(sys.argv[2])
@@ -63,6 +78,7 @@ for b in report["benchmarks"]:
     case = b["name"].split("/", 2)[2]
     print(case, b["real_time"] * scale / (2 * block))  # stereo: two channel-samples per frame
 EOF
+    done
 done
 
 peer_median=$(median <"$work/peer")
@@ -76,6 +92,16 @@ for i in "${!cases[@]}"; do
     verdict=$(awk -v r="$ratio" -v g="${goals[$i]}" 'BEGIN {print (r <= g) ? "met" : "not met"}')
     printf "  %-24s %12.1f %10s %8s  %s\n" "${names[$i]}" "$own" "$ratio" "<= ${goals[$i]}" "$verdict"
 done
+if [ -n "$second" ]; then
+    echo "  Second build ($second), same rounds:"
+    printf "  %-24s %12s %14s\n" "case" "ns (median)" "/ first build"
+    for i in "${!cases[@]}"; do
+        own=$(grep "^${cases[$i]} " "$work/own" | awk '{print $2}' | median)
+        other=$(grep "^${cases[$i]} " "$work/second" | awk '{print $2}' | median)
+        printf "  %-24s %12.1f %14s\n" "${names[$i]}" "$other" \
+            "$(awk -v a="$other" -v b="$own" 'BEGIN {printf "%.3f", a / b}')"
+    done
+fi
 
 echo
 echo "Goal 2: block with a change / median ordinary block (median over 60 changes; goal <= 2)"

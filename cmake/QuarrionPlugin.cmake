@@ -34,8 +34,8 @@ juce_add_plugin(Quarrion
     # The copy step is enabled below, once the LV2 manifest is complete.
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
-# JUCE writes every LV2 effect as a plain lv2:Plugin; hosts sort plug-ins by this class. The
-# statement is added after JUCE's manifest writer, which runs as the first post-build step.
+# JUCE 7.0.5 and 8.0.12 write every LV2 effect as a plain lv2:Plugin; hosts sort plug-ins by
+# this class. The statement is added after JUCE's manifest writer, which runs as the first post-build step.
 if(TARGET Quarrion_LV2)
     add_custom_command(TARGET Quarrion_LV2 POST_BUILD
         COMMAND "${CMAKE_COMMAND}"
@@ -56,12 +56,12 @@ target_sources(Quarrion PRIVATE source/processor/PluginEntry.cpp)
 set_property(SOURCE source/processor/PluginEntry.cpp APPEND PROPERTY COMPILE_OPTIONS
     ${QUARRION_WARNING_FLAGS})
 
-target_include_directories(Quarrion
-    PUBLIC
-        "${PROJECT_SOURCE_DIR}/source"
-        # Declares the VST2 bank-chunk layout that JUCE's VST3 wrapper writes when it replaces
-        # a VST2 plug-in; the VST3 SDK bundled with JUCE does not ship it.
-        "${PROJECT_SOURCE_DIR}/cmake/vst2-compat")
+target_include_directories(Quarrion PUBLIC "${PROJECT_SOURCE_DIR}/source")
+if(QUARRION_VST2_COMPAT_HEADERS)
+    # The VST2 bank-chunk layout that JUCE 7's VST3 wrapper writes when it replaces a VST2
+    # plug-in; the VST3 SDK bundled with JUCE 7 does not ship it.
+    target_include_directories(Quarrion PUBLIC "${QUARRION_VST2_COMPAT_HEADERS}")
+endif()
 
 # The wrappers and the JUCE modules (quarrion_juce) are compiled with these as well.
 target_compile_definitions(Quarrion
@@ -72,12 +72,11 @@ target_compile_definitions(Quarrion
         JUCE_USE_FLAC=0
         JUCE_USE_OGGVORBIS=0
         JUCE_USE_MP3AUDIOFORMAT=0
-        JUCE_DISPLAY_SPLASH_SCREEN=0
-        JUCE_REPORT_APP_USAGE=0
         JUCE_STRICT_REFCOUNTEDPOINTER=1
         JUCE_MODAL_LOOPS_PERMITTED=0
         JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
-        JucePlugin_LV2URI="${QUARRION_LV2_URI}")
+        JucePlugin_LV2URI="${QUARRION_LV2_URI}"
+        ${QUARRION_JUCE_DEFINITIONS})
 
 target_link_libraries(Quarrion
     PUBLIC

@@ -4,6 +4,16 @@
 # (source/state/ComponentStateCheck.h) before reading. The copy lives in the build tree; the
 # installed JUCE is never touched.
 
+# The patch is chosen per JUCE version in QuarrionJuceVersion.cmake. Every JUCE so far needs it:
+# 7.0.5 and 8.0.12 both read the wrapper's "JUCEPrivateData" trailer without bounds, and 8.0.12
+# reads a VST2 bank's counts and sizes without bounds (README, "Damaged component states").
+# QUARRION_VST3_STATE_CHECK=OFF builds the plain wrapper, only to see what it does without it.
+option(QUARRION_VST3_STATE_CHECK "Check host states before JUCE's VST3 wrapper reads them" ON)
+if(NOT QUARRION_VST3_STATE_CHECK)
+    message(WARNING "QUARRION_VST3_STATE_CHECK is OFF: a damaged host state can crash the host")
+    return()
+endif()
+
 set(quarrion_vst3_client juce_audio_plugin_client_VST3)
 if(NOT TARGET ${quarrion_vst3_client})
     message(FATAL_ERROR "JUCE provides no ${quarrion_vst3_client} target: the VST3 state check "
@@ -20,11 +30,12 @@ if(NOT quarrion_vst3_entries EQUAL 1)
                         "${quarrion_vst3_client}, found: ${quarrion_vst3_entry}")
 endif()
 get_filename_component(quarrion_client_dir "${quarrion_vst3_entry}" DIRECTORY)
+get_filename_component(quarrion_wrapper_name "${QUARRION_VST3_WRAPPER}" NAME)
 
-set(quarrion_wrapper_original "${quarrion_client_dir}/VST3/juce_VST3_Wrapper.cpp")
-set(quarrion_wrapper_patch "${PROJECT_SOURCE_DIR}/cmake/patches/juce-vst3-state-check.patch")
+set(quarrion_wrapper_original "${QUARRION_VST3_WRAPPER}")
+set(quarrion_wrapper_patch "${QUARRION_VST3_WRAPPER_PATCH}")
 set(quarrion_wrapper_dir "${CMAKE_BINARY_DIR}/juce-patched/VST3")
-set(quarrion_wrapper_patched "${quarrion_wrapper_dir}/juce_VST3_Wrapper.cpp")
+set(quarrion_wrapper_patched "${quarrion_wrapper_dir}/${quarrion_wrapper_name}")
 set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
     "${quarrion_wrapper_original}" "${quarrion_wrapper_patch}")
 
@@ -51,7 +62,7 @@ execute_process(
     ERROR_VARIABLE quarrion_patch_output)
 if(NOT quarrion_patch_result EQUAL 0)
     message(FATAL_ERROR
-        "cmake/patches/juce-vst3-state-check.patch no longer applies to "
+        "${quarrion_wrapper_patch} does not apply to "
         "${quarrion_wrapper_original}.\nWithout it a damaged host state can crash the host; "
         "update the patch for this JUCE version (see README, \"Host boundary notes\").\n"
         "${quarrion_patch_output}")
@@ -63,6 +74,6 @@ file(COPY_FILE "${quarrion_wrapper_dir}/patched.cpp" "${quarrion_wrapper_patched
 list(TRANSFORM quarrion_client_sources REPLACE "^.*/juce_audio_plugin_client_VST3\\.cpp$"
      "${quarrion_wrapper_patched}")
 set_property(TARGET ${quarrion_vst3_client} PROPERTY INTERFACE_SOURCES "${quarrion_client_sources}")
-# The wrapper includes its neighbours by relative paths ("../utility/...").
+# JUCE 7's wrapper includes its neighbours by relative paths ("../utility/...").
 set_source_files_properties("${quarrion_wrapper_patched}" PROPERTIES
-    INCLUDE_DIRECTORIES "${quarrion_client_dir}/VST3")
+    INCLUDE_DIRECTORIES "${quarrion_client_dir}/VST3;${quarrion_client_dir}")

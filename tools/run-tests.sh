@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures, builds and runs every test. GUI tests open real windows, so the run happens
 # inside a virtual X display when no display is available. QUARRION_BUILD_DIR (build),
-# QUARRION_BUILD_TYPE (Release) and QUARRION_JOBS (2) change where and how it builds.
+# QUARRION_BUILD_TYPE (Release) and QUARRION_JOBS (2) change where and how it builds; arguments
+# go to CMake's configure step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,7 +13,7 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(pwd)}"
 jobs="${QUARRION_JOBS:-2}"
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${QUARRION_BUILD_TYPE:-Release}" \
-    -DQUARRION_BUILD_BENCHMARKS="${QUARRION_BUILD_BENCHMARKS:-ON}"
+    -DQUARRION_BUILD_BENCHMARKS="${QUARRION_BUILD_BENCHMARKS:-ON}" "$@"
 cmake --build "$build_dir" --parallel "$jobs"
 
 run_ctest=(ctest --test-dir "$build_dir" --no-tests=error --output-on-failure --parallel "$jobs")

@@ -1,4 +1,5 @@
 #include "about/RK_AboutGUI.h"
+#include "state/JuceCompat.h"
 
 #include "resources/Resources.h"
 
@@ -34,9 +35,9 @@ RK_AboutGUI::RK_AboutGUI()
         addAndMakeVisible(label);
     };
 
-    styleLabel(titleLabel, juce::Font(12.0f, juce::Font::bold));
+    styleLabel(titleLabel, defaultFont(12.0f, juce::Font::bold));
     titleLabel.setText("Quarrion", juce::dontSendNotification);
-    styleLabel(versionLabel, juce::Font(10.0f, juce::Font::plain));
+    styleLabel(versionLabel, defaultFont(10.0f, juce::Font::plain));
     versionLabel.setText(versionText(), juce::dontSendNotification);
 
     contentBox.setMultiLine(true, true);
@@ -48,7 +49,7 @@ RK_AboutGUI::RK_AboutGUI()
     contentBox.setText(productText(), false);
     addAndMakeVisible(contentBox);
 
-    styleLabel(footerLabel, juce::Font(10.0f, juce::Font::plain));
+    styleLabel(footerLabel, defaultFont(10.0f, juce::Font::plain));
     footerLabel.setText(juce::CharPointer_UTF8("\xc2\xa9 Veltrano. All rights reserved."),
                         juce::dontSendNotification);
 

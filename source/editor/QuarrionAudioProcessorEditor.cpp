@@ -1,4 +1,5 @@
 #include "editor/QuarrionAudioProcessorEditor.h"
+#include "state/JuceCompat.h"
 
 #include "about/WebLinks.h"
 #include "editor/ParameterRandomiser.h"
@@ -104,14 +105,14 @@ QuarrionAudioProcessorEditor::QuarrionAudioProcessorEditor(const EditorContext& 
         button->addListener(this);
         return button;
     };
-    const juce::Font icons(iconFont());
+    const auto icons = fontOf(iconFont(), 18.0f);
     prevButton = makeTextButton("prevButton", glyph(0xf0d9), icons.withHeight(18.0f));
     nextButton = makeTextButton("nextButton", glyph(0xf0da), icons.withHeight(18.0f));
     saveButton = makeTextButton("saveButton", glyph(0xf0c7), icons.withHeight(16.0f));
     delButton = makeTextButton("delButton", glyph(0xf00d), icons.withHeight(16.0f));
     randButton = makeTextButton("randButton", glyph(0xf074), icons.withHeight(15.0f));
     resetButton = makeTextButton("resetButton", glyph(0xf01e), icons.withHeight(15.0f));
-    hqButton = makeTextButton("hqButton", "HQ", juce::Font(textFontBold()).withHeight(15.0f));
+    hqButton = makeTextButton("hqButton", "HQ", fontOf(textFontBold(), 15.0f));
     hqButton->buttonLookAndFeel.setColour(juce::TextButton::textColourOnId, textColour);
     hqButton->buttonLookAndFeel.setColour(juce::TextButton::textColourOffId,
                                           textColour.withAlpha((juce::uint8)0x80));
@@ -329,7 +330,7 @@ void QuarrionAudioProcessorEditor::resized()
     place(presetMenu, w * 0.5f - 225 * sx * 0.5f, 6 * sy, 225 * sx, 27 * sy);
     const auto menu = presetMenu.getBounds();
     const int side = menu.getHeight();
-    const juce::Font icons(iconFont()), bold(textFontBold());
+    const auto icons = fontOf(iconFont(), 18.0f), bold = fontOf(textFontBold(), 15.0f);
     prevButton->setFont(icons.withHeight(18 * sy));
     nextButton->setFont(icons.withHeight(18 * sy));
     saveButton->setFont(icons.withHeight(14 * sy));
@@ -354,7 +355,7 @@ void QuarrionAudioProcessorEditor::resized()
         place(*newsfeedIcon, (float)delButton->getRight() - 10 * sx, 0, 40 * sx, 40 * sy);
     }
 
-    pluginVersionLabel.setFont(juce::Font(textFontRegular()).withHeight(10 * sy));
+    pluginVersionLabel.setFont(fontOf(textFontRegular(), 10 * sy));
     place(pluginVersionLabel, (float)delButton->getRight() + 20 * sx, (float)menu.getY() + 19 * sy,
           248 * sx, (float)side);
     // Centred in the editor's own coordinates: its position in its parent plays no part.
@@ -378,8 +379,7 @@ void QuarrionAudioProcessorEditor::resized()
     place(powerSwitch, 319 * sx, 349 * sy, 113 * sx * 0.5f, 100 * 0.5f * sy);
 
     // The bottom row: TYPE, GATE, IN, OUT, MIX, each with its control under it.
-    const auto captionFont = juce::Font(textFontRegular())
-                                 .withHeight(juce::jlimit(0.1f, 10000.0f, 12 * sy))
+    const auto captionFont = fontOf(textFontRegular(), juce::jlimit(0.1f, 10000.0f, 12 * sy))
                                  .withExtraKerningFactor(0.1f);
     for (auto* label : {&inLabel, &outLabel, &mixLabel, &gateLabel, &typeLabel})
         label->setFont(captionFont);

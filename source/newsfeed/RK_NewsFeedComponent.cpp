@@ -1,4 +1,5 @@
 #include "newsfeed/RK_NewsFeedComponent.h"
+#include "state/JuceCompat.h"
 
 #include "newsfeed/NewsfeedParser.h"
 #include "newsfeed/RK_NewsfeedProcessor.h"
@@ -52,7 +53,7 @@ void RK_NewsFeedComponent::mouseDown(const juce::MouseEvent&)
 
 void RK_NewsFeedComponent::paint(juce::Graphics& g)
 {
-    g.setFont(juce::Font(iconFont()).withHeight(juce::jlimit(0.1f, 10000.0f, scaleX * 12.0f)));
+    g.setFont(fontOf(iconFont(), juce::jlimit(0.1f, 10000.0f, scaleX * 12.0f)));
     g.setColour(glyphColour);
     g.drawText(juce::String::charToString(bellGlyph), getLocalBounds(),
                juce::Justification::centred, true);

@@ -1,5 +1,6 @@
 #include "resources/Resources.h"
 
+#include "state/JuceCompat.h"
 #include <BinaryData.h>
 
 namespace veltrano
@@ -83,10 +84,7 @@ juce::Typeface::Ptr createTypeface(EmbeddedResource resource)
     // they have cached. JUCE's leak counters for glyphs are statics too: made here, before the
     // typeface's own static, they are destroyed after it, so a Debug build does not report
     // those glyphs as leaked.
-    {
-        juce::CustomTypeface counterFirst;
-        counterFirst.addGlyph('x', juce::Path(), 1.0f);
-    }
+    primeGlyphLeakCounters();
     return juce::Typeface::createSystemTypefaceFor(resource.data, resource.size);
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "settings/RK_SettingsWindow.h"
+#include "state/JuceCompat.h"
 
 #include <tuple>
 
@@ -26,7 +27,7 @@ const juce::Colour pathSetting::missingPathColour(0xffff8a80);
 
 pathSetting::pathSetting(const juce::String& caption, const juce::String& initialPath)
 {
-    styleLabel(pathLabel, caption, juce::Font(15.0f, juce::Font::bold),
+    styleLabel(pathLabel, caption, defaultFont(15.0f, juce::Font::bold),
                juce::Justification::centredLeft);
     pathLabel.setColour(juce::Label::backgroundColourId, juce::Colours::transparentBlack);
     addAndMakeVisible(pathLabel);
@@ -123,12 +124,12 @@ SettingsGUI::SettingsGUI(PluginSettings& settingsToEdit)
     , saveButton("saveButton")
     , cancelButton("cancelButton")
 {
-    styleLabel(headingLabel, "PATHS", juce::Font(12.0f, juce::Font::bold),
+    styleLabel(headingLabel, "PATHS", defaultFont(12.0f, juce::Font::bold),
                juce::Justification::centred);
     addAndMakeVisible(headingLabel);
 
     noteLabel.setName("noteLabel");
-    styleLabel(noteLabel, restartNote, juce::Font(10.0f, juce::Font::italic),
+    styleLabel(noteLabel, restartNote, defaultFont(10.0f, juce::Font::italic),
                juce::Justification::centred);
     addAndMakeVisible(noteLabel);
 

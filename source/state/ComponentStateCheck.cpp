@@ -14,8 +14,11 @@ constexpr std::size_t markerSize = sizeof(privateDataMarker) - 1;
 // (eight bytes), the marker.
 constexpr std::size_t trailerFixedSize = 8 + 8 + markerSize;
 // A VST2 bank up to its chunk: the fixed fields, then the chunk's size and the chunk itself.
+constexpr std::size_t bankVersionOffset = 12;
 constexpr std::size_t bankChunkSizeOffset = 156;
 constexpr std::size_t bankChunkOffset = 160;
+// The "VstW" header after its first two fields: version and bypass.
+constexpr std::uint32_t vst2HeaderRest = 8;
 // JUCE writes a flat tree; real data never comes close to this.
 constexpr int maximumTreeDepth = 32;
 
@@ -75,6 +78,11 @@ bool bankIsReadable(const char* data, std::size_t size, StateChunkAcceptor accep
 {
     if (size < bankChunkOffset || !hasTag(data, "CcnK") || !hasTag(data + 8, "FBCh"))
         return false;
+    // JUCE 8 looks for the chunk's size after the reserved fields only in banks of version 1 and
+    // up, JUCE 7 always: the two read the same bytes only for the versions that are written.
+    const std::uint32_t bankVersion = bigEndian32(data + bankVersionOffset);
+    if (bankVersion != 1 && bankVersion != 2)
+        return false;
     // The wrapper takes the smaller of this and what is there; a size running past the data is a
     // cut-off state, and one read as negative would be passed on as such.
     const std::uint32_t chunkSize = bigEndian32(data + bankChunkSizeOffset);
@@ -87,9 +95,11 @@ bool vst2HeaderIsReadable(const char* data, std::size_t size, StateChunkAcceptor
 {
     if (size < 8 || !hasTag(data, "VstW"))
         return false;
-    const std::uint32_t headerRest = bigEndian32(data + 4);
-    if (headerRest > size - 8)
+    // JUCE 7 skips as many header bytes as this says, JUCE 8 always eight: only the eight that
+    // every host and both wrappers write are read the same way by each.
+    if (bigEndian32(data + 4) != vst2HeaderRest || size < 8 + vst2HeaderRest)
         return false;
+    const std::uint32_t headerRest = vst2HeaderRest;
     return bankIsReadable(data + 8 + headerRest, size - 8 - headerRest, accept);
 }
 
@@ -317,7 +327,8 @@ bool valueTreeDataIsReadable(const char* data, std::size_t size)
     return walker.tree(0);
 }
 
-bool componentStateIsReadable(const void* data, std::size_t size, StateChunkAcceptor accept)
+bool componentStateIsReadable(const void* data, std::size_t size, StateChunkAcceptor accept,
+                              bool wrapperReadsPresetFiles)
 {
     // The wrapper takes nothing empty, and passes sizes on as int.
     if (data == nullptr || size == 0 ||
@@ -331,7 +342,7 @@ bool componentStateIsReadable(const void* data, std::size_t size, StateChunkAcce
             return vst2HeaderIsReadable(bytes, size, accept);
         if (hasTag(bytes, "CcnK"))
             return bankIsReadable(bytes, size, accept);
-        if (hasTag(bytes, "VST3"))
+        if (wrapperReadsPresetFiles && hasTag(bytes, "VST3"))
             return presetFileIsReadable(bytes, size, accept);
     }
     return pluginChunkIsReadable(bytes, size, accept);

@@ -15,9 +15,11 @@ namespace veltrano
 using StateChunkAcceptor = bool (*)(const char* data, std::size_t size);
 
 // True when the wrapper can read every layer of the blob and every plug-in chunk it would hand on
-// passes `accept` (any non-empty chunk, when `accept` is null).
+// passes `accept` (any non-empty chunk, when `accept` is null). A wrapper that does not read
+// whole ".vstpreset" files (JUCE 8) hands such a file to the plug-in as it is.
 bool componentStateIsReadable(const void* data, std::size_t size,
-                              StateChunkAcceptor accept = nullptr);
+                              StateChunkAcceptor accept = nullptr,
+                              bool wrapperReadsPresetFiles = true);
 
 // True when a JUCE ValueTree in binary form can be read back without reading past the data,
 // trusting a count that the data cannot hold, or nesting deeper than JUCE ever writes.

@@ -1,4 +1,5 @@
 #include "state/ComponentStateCheck.h"
+#include "state/JuceCompat.h"
 #include "state/StateDocument.h"
 
 namespace veltrano
@@ -9,7 +10,8 @@ bool hostStateIsLoadable(const void* data, std::size_t size)
     return componentStateIsReadable(
         data, size,
         [](const char* chunk, std::size_t chunkSize)
-        { return StateDocument::parseHostState(chunk, static_cast<int>(chunkSize)) != nullptr; });
+        { return StateDocument::parseHostState(chunk, static_cast<int>(chunkSize)) != nullptr; },
+        juceVst3WrapperReadsPresetFiles);
 }
 
 } // namespace veltrano

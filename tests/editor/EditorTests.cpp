@@ -66,10 +66,11 @@ protected:
 // Pictures of the whole editor against committed references. QUARRION_RECORD_REFERENCE=1
 // writes them anew (and skips the comparison); a missing reference fails.
 
-juce::File referenceFile(int width, int height)
+juce::File editorReference(int width, int height, bool forRecording)
 {
-    return juce::File(QUARRION_EDITOR_REFERENCE_DIR)
-        .getChildFile("editor_" + juce::String(width) + "x" + juce::String(height) + ".png");
+    return veltrano::test::referenceFile(
+        juce::File(QUARRION_EDITOR_REFERENCE_DIR),
+        "editor_" + juce::String(width) + "x" + juce::String(height) + ".png", forRecording);
 }
 
 // Share of pixels with a channel off by more than 24, and the mean channel difference.
@@ -113,10 +114,13 @@ TEST_P(EditorPicture, MatchesItsReference)
 
     const auto picture = editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f)
                              .convertedToFormat(juce::Image::RGB);
-    const auto file = referenceFile(width, height);
+    const bool recording =
+        juce::SystemStats::getEnvironmentVariable("QUARRION_RECORD_REFERENCE", {}) == "1";
+    const auto file = editorReference(width, height, recording);
 
-    if (juce::SystemStats::getEnvironmentVariable("QUARRION_RECORD_REFERENCE", {}) == "1")
+    if (recording)
     {
+        file.getParentDirectory().createDirectory();
         file.deleteFile();
         juce::FileOutputStream out(file);
         ASSERT_TRUE(out.openedOk()) << file.getFullPathName();

@@ -6,6 +6,7 @@
 // then look at them and commit tests/editor/reference/widgets/. A missing picture is a failure.
 
 #include "WidgetTestSupport.h"
+#include "state/JuceCompat.h"
 #include "support/WindowTestSupport.h"
 
 #include "editor/widgets/FilmStripKnob.h"
@@ -304,7 +305,7 @@ class WidgetPictures : public Widgets, public ::testing::WithParamInterface<floa
 
 juce::Font boldFont(float height)
 {
-    return juce::Font(textFontBold()).withHeight(height);
+    return fontOf(textFontBold(), height);
 }
 
 TEST_P(WidgetPictures, MatchReferences)

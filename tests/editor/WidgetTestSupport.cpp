@@ -114,7 +114,7 @@ void runUntilIdle()
     int idle = 0;
     while (idle < 5 && juce::Time::getMillisecondCounter() < limit)
     {
-        if (juce::dispatchNextMessageOnSystemQueue(true))
+        if (veltrano::dispatchNextSystemMessage())
             idle = 0;
         else
         {

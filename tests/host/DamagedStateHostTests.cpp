@@ -89,13 +89,14 @@ protected:
 TEST_F(DamagedState, ValidStatesRestoreInEitherLayout)
 {
     const auto document = withGain(documentOf(saved), "0.75");
-    const std::vector<std::pair<const char*, std::string>> layouts = {
+    std::vector<std::pair<const char*, std::string>> layouts = {
         {"VST2 layout", vst2Layout(withPrivateData(envelope(document), bypassTree()))},
         {"VST2 layout without private data", vst2Layout(envelope(document))},
         {"plain envelope", envelope(document)},
         {"plain envelope with private data", withPrivateData(envelope(document), bypassTree())},
-        {".vstpreset file", presetFile(vst2Layout(envelope(document)))},
     };
+    if (QUARRION_VST3_READS_PRESET_FILES)
+        layouts.emplace_back(".vstpreset file", presetFile(vst2Layout(envelope(document))));
     for (const auto& [name, blob] : layouts)
     {
         ASSERT_EQ(component->setState(saved), kResultTrue);
@@ -114,7 +115,7 @@ TEST_F(DamagedState, DamagedLayersAreRefusedAndTheStateStays)
         envelope(documentOf(saved)),
         std::string("JUCEPrivateData\0\x04\xff\xff\xff\x7f", 21) + std::string(16, '\0'));
 
-    const std::vector<std::pair<const char*, std::string>> blobs = {
+    std::vector<std::pair<const char*, std::string>> blobs = {
         {"empty", ""},
         {"cut in half", saved.substr(0, saved.size() / 2)},
         {"trailer length past the data",
@@ -132,7 +133,16 @@ TEST_F(DamagedState, DamagedLayersAreRefusedAndTheStateStays)
         {"private data in the VST2 layout with 2^31 - 1 properties", vst2Layout(hugeProperties)},
         {"text ending in a lead byte", envelope(documentOf(saved) + "\xe2")},
         {"not a document", vst2Layout(envelope("not a document"))},
+        {"VstW header of twelve bytes",
+         replaced(saved, 4, bigEndian(12)).insert(vst2HeaderSize, 4, '\0')},
+        {"bank of version 0", replaced(saved, vst2HeaderSize + 12, bigEndian(0))},
+        {"bank of 2^31 - 1 programs", replaced(replaced(saved, vst2HeaderSize + 8, "FxBk"),
+                                               vst2HeaderSize + 24, bigEndian(0x7fffffff))},
+        {"bank chunk size 4 GiB - 1", replaced(saved, chunkSizeAt, bigEndian(0xffffffff))},
     };
+    // A wrapper that does not take .vstpreset files apart hands them to the plug-in whole.
+    if (!QUARRION_VST3_READS_PRESET_FILES)
+        blobs.emplace_back(".vstpreset file", presetFile(saved));
     for (const auto& [name, blob] : blobs)
         expectRefused(blob, name);
 }

@@ -227,10 +227,12 @@ TEST_F(HostFixture, Vst3DescriptionAndParametersAsADawSeesThem)
     EXPECT_EQ(d.category, "Fx|Distortion");
     EXPECT_EQ(d.version, "1.0.1");
     EXPECT_FALSE(d.isInstrument);
-    EXPECT_EQ(d.numInputChannels, 2);
-    EXPECT_EQ(d.numOutputChannels, 2);
 
+    // Stereo in and out as loaded (a scan through a JUCE 8 bundle's moduleinfo.json lists no
+    // channels).
     auto& p = *plugin.instance;
+    EXPECT_EQ(p.getMainBusNumInputChannels(), 2);
+    EXPECT_EQ(p.getMainBusNumOutputChannels(), 2);
     EXPECT_FALSE(p.acceptsMidi());
     EXPECT_FALSE(p.producesMidi());
     EXPECT_EQ(p.getTailLengthSeconds(), 0.0);

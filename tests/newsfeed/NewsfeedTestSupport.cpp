@@ -1,10 +1,5 @@
 #include "newsfeed/NewsfeedTestSupport.h"
-
-namespace juce
-{
-// JUCE's own step of its message loop on Linux.
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
+#include "state/JuceCompat.h"
 
 namespace veltrano::test
 {
@@ -23,7 +18,7 @@ bool runMessagesUntil(const std::function<bool()>& condition, int ms)
             return true;
         if (juce::Time::getMillisecondCounter() >= end)
             return false;
-        if (!juce::dispatchNextMessageOnSystemQueue(true))
+        if (!veltrano::dispatchNextSystemMessage())
             juce::Thread::sleep(2);
     }
 }

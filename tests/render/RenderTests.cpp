@@ -3,6 +3,7 @@
 #include "RenderCommand.h"
 #include "ResponsePlot.h"
 
+#include "state/JuceCompat.h"
 #include "support/ProcessorRig.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -42,9 +43,11 @@ struct RenderFixture : ::testing::Test
     {
         auto file = folder.getChildFile(name);
         juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(
-            new juce::FileOutputStream(file), rate, (unsigned)audio.getNumChannels(), 32, {}, 0));
-        writer->writeFromAudioSampleBuffer(audio, 0, audio.getNumSamples());
+        std::unique_ptr<juce::OutputStream> stream = std::make_unique<juce::FileOutputStream>(file);
+        auto writer = createAudioWriter(wav, stream, rate, audio.getNumChannels(), 32);
+        EXPECT_NE(writer, nullptr) << file.getFullPathName();
+        if (writer != nullptr)
+            writer->writeFromAudioSampleBuffer(audio, 0, audio.getNumSamples());
         return file;
     }
 

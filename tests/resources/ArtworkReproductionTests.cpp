@@ -64,18 +64,29 @@ int largestDifference(const juce::Image& a, const juce::Image& b)
     return largest;
 }
 
+// The committed artwork is what the generator makes with JUCE 7.0.5. JUCE 8 takes the letters'
+// outlines from the font in its own way, so the files that hold text come out a little different;
+// what it makes of those is kept in tests/resources/artwork/juce-8/.
+juce::File expectedArtwork(const juce::File& source, const char* name)
+{
+    const auto own = source.getChildFile("tests/resources/artwork")
+                         .getChildFile("juce-" + juce::String(JUCE_MAJOR_VERSION))
+                         .getChildFile(name);
+    return own.existsAsFile() ? own
+                              : source.getChildFile("source/resources/images").getChildFile(name);
+}
+
 TEST_F(ArtworkGenerator, ReproducesTheCommittedArtwork)
 {
     ASSERT_EQ(run({"--root", source.getFullPathName(), "--out", out.getFullPathName()}), 0);
 
-    const auto committed = source.getChildFile("source/resources/images");
     const auto generated = out.getChildFile("images");
 
     for (auto name : {"background.png", "pedal_body.png", "knob_strip.png", "led_strip.png",
                       "footswitch_up.png", "footswitch_down.png", "about_logo.png"})
     {
         SCOPED_TRACE(name);
-        const auto expected = juce::ImageFileFormat::loadFrom(committed.getChildFile(name));
+        const auto expected = juce::ImageFileFormat::loadFrom(expectedArtwork(source, name));
         const auto actual = juce::ImageFileFormat::loadFrom(generated.getChildFile(name));
         ASSERT_TRUE(expected.isValid());
         ASSERT_TRUE(actual.isValid());
@@ -85,7 +96,7 @@ TEST_F(ArtworkGenerator, ReproducesTheCommittedArtwork)
     }
 
     EXPECT_EQ(generated.getChildFile("veltrano_logo.svg").loadFileAsString(),
-              committed.getChildFile("veltrano_logo.svg").loadFileAsString());
+              expectedArtwork(source, "veltrano_logo.svg").loadFileAsString());
 }
 
 TEST_F(ArtworkGenerator, RefusesIncompleteOrRelativeArguments)

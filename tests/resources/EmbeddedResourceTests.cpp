@@ -1,4 +1,5 @@
 #include "resources/Resources.h"
+#include "state/JuceCompat.h"
 
 #include <gtest/gtest.h>
 
@@ -250,7 +251,7 @@ TEST_F(EmbeddedResources, IconFontHasEveryGlyphTheEditorUses)
     for (auto c : used)
     {
         juce::Path outline;
-        ASSERT_TRUE(icons->getOutlineForGlyph((int)c, outline)) << std::hex << (int)c;
+        ASSERT_TRUE(veltrano::outlineOfCharacter(*icons, c, outline)) << std::hex << (int)c;
         EXPECT_FALSE(outline.isEmpty()) << std::hex << (int)c;
         outlines.addIfNotAlreadyThere(outline.toString());
     }
@@ -259,8 +260,8 @@ TEST_F(EmbeddedResources, IconFontHasEveryGlyphTheEditorUses)
 
     // The previous and next carets are mirror images of each other.
     juce::Path previous, next;
-    icons->getOutlineForGlyph(0xf0d9, previous);
-    icons->getOutlineForGlyph(0xf0da, next);
+    veltrano::outlineOfCharacter(*icons, 0xf0d9, previous);
+    veltrano::outlineOfCharacter(*icons, 0xf0da, next);
     EXPECT_NEAR(previous.getBounds().getWidth(), next.getBounds().getWidth(), 1.0e-3f);
     EXPECT_NEAR(previous.getBounds().getHeight(), next.getBounds().getHeight(), 1.0e-3f);
 }

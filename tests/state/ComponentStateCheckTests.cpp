@@ -96,6 +96,10 @@ std::vector<Case> cases()
         {"VstW header length huge", replaced(vst2, 4, bigEndian(0x7ffffff0)), false},
         {"VstW header length negative", replaced(vst2, 4, bigEndian(0xfffffff8)), false},
         {"VstW header cut short", "VstW\0\0", false},
+        // JUCE 7 and JUCE 8 would find the bank at different places.
+        {"VstW header of twelve bytes",
+         replaced(vst2, 4, bigEndian(12)).insert(vst2HeaderSize, 4, '\0'), false},
+        {"bank of version 0", replaced(vst2, bankAt + 12, bigEndian(0)), false},
         {"bank cut short", vst2.substr(0, bankAt + 100), false},
         {"bank chunk size past the end", replaced(vst2, chunkSizeAt, bigEndian(saved.size() + 1)),
          false},
@@ -149,6 +153,20 @@ TEST(ComponentStateCheck, WalksEveryLayoutTheWrapperReads)
             << c.name;
     }
     EXPECT_FALSE(componentStateIsReadable(nullptr, 100));
+}
+
+// A wrapper that does not take .vstpreset files apart hands the whole file to the plug-in, which
+// finds no state of its own in it.
+TEST(ComponentStateCheck, PresetFilesAreChunksToAWrapperThatDoesNotReadThem)
+{
+    const auto preset = presetFile(vst2Layout(saved));
+    EXPECT_TRUE(componentStateIsReadable(preset.data(), preset.size(), &isThePluginChunk, true));
+    EXPECT_FALSE(componentStateIsReadable(preset.data(), preset.size(), &isThePluginChunk, false));
+    const auto acceptAny = [](const char*, std::size_t)
+    {
+        return true;
+    };
+    EXPECT_TRUE(componentStateIsReadable(preset.data(), preset.size(), acceptAny, false));
 }
 
 TEST(ComponentStateCheck, ReadsValueTreesAsJuceWritesThem)

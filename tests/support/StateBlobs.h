@@ -101,7 +101,8 @@ inline std::string vst2Layout(const std::string& chunk)
     appendBigEndian32(bank, 2);          // version
     appendBigEndian32(bank, 0x6D48534D); // unique ID
     appendBigEndian32(bank, 0x10001);    // plug-in version
-    bank += std::string(8 + 124, '\0');  // programs, current program, reserved
+    appendBigEndian32(bank, 1);          // programs: the one chunk
+    bank += std::string(4 + 124, '\0');  // current program, reserved
     appendBigEndian32(bank, static_cast<std::uint32_t>(chunk.size()));
     return s + bank + chunk;
 }

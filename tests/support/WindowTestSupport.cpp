@@ -23,12 +23,12 @@ bool writePng(const juce::Image& image, const juce::File& target)
 void expectMatchesReference(const juce::Image& image, const juce::File& folder,
                             const juce::String& name, int tolerance)
 {
-    const auto file = folder.getChildFile(name + ".png");
-
     const char* record = std::getenv("QUARRION_RECORD_REFERENCE");
-    if (record != nullptr && juce::String(record) == "1")
+    const bool recording = record != nullptr && juce::String(record) == "1";
+    const auto file = referenceFile(folder, name + ".png", recording);
+    if (recording)
     {
-        ASSERT_TRUE(folder.createDirectory()) << folder.getFullPathName();
+        ASSERT_TRUE(file.getParentDirectory().createDirectory()) << file.getFullPathName();
         ASSERT_TRUE(writePng(image, file)) << file.getFullPathName();
         GTEST_SKIP() << "recorded " << file.getFullPathName();
     }

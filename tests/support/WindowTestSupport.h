@@ -3,16 +3,11 @@
 // What every window test program shares: a display JUCE can make windows on without a window
 // manager (Xvfb), and pictures compared with committed references.
 
+#include "state/JuceCompat.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <dlfcn.h>
-
-namespace juce
-{
-// JUCE's own step of its message loop; MessageManager::runDispatchLoopUntil is compiled out
-// without modal loops.
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace veltrano::test
 {
@@ -23,7 +18,7 @@ inline void pumpMessages(int milliseconds)
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)milliseconds;
     do
     {
-        if (!juce::dispatchNextMessageOnSystemQueue(true))
+        if (!veltrano::dispatchNextSystemMessage())
             juce::Thread::sleep(1);
     } while (juce::Time::getMillisecondCounter() < end);
 }
@@ -34,7 +29,7 @@ bool pumpUntil(Predicate done, int timeoutMilliseconds = 5000)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMilliseconds;
     while (!done() && juce::Time::getMillisecondCounter() < end)
-        if (!juce::dispatchNextMessageOnSystemQueue(true))
+        if (!veltrano::dispatchNextSystemMessage())
             juce::Thread::sleep(1);
     return done();
 }
@@ -99,9 +94,23 @@ inline void setEditorMenuColours(juce::LookAndFeel& laf)
     laf.setColour(juce::PopupMenu::highlightedTextColourId, panel);
 }
 
-// Compares `image` with `folder`/`name`.png, every channel of every pixel within `tolerance`.
-// QUARRION_RECORD_REFERENCE=1 writes the reference instead (and skips); a missing reference
-// fails. On a difference the drawn image is kept in the temporary folder for a look.
+// A reference picture in `folder`: JUCE 7.0.5's in the folder itself, and where a later JUCE
+// version draws text differently, that version's own in the subfolder "juce-<major>" (used when
+// it is there). QUARRION_RECORD_REFERENCE=1 writes into the folder of the version running.
+inline juce::File referenceFile(const juce::File& folder, const juce::String& fileName,
+                                bool forRecording = false)
+{
+    if (JUCE_MAJOR_VERSION == 7)
+        return folder.getChildFile(fileName);
+    const auto own =
+        folder.getChildFile("juce-" + juce::String(JUCE_MAJOR_VERSION)).getChildFile(fileName);
+    return forRecording || own.existsAsFile() ? own : folder.getChildFile(fileName);
+}
+
+// Compares `image` with `folder`/`name`.png (see referenceFile), every channel of every pixel
+// within `tolerance`. QUARRION_RECORD_REFERENCE=1 writes the reference instead (and skips); a
+// missing reference fails. On a difference the drawn image is kept in the temporary folder for a
+// look.
 void expectMatchesReference(const juce::Image& image, const juce::File& folder,
                             const juce::String& name, int tolerance);
 

@@ -1,5 +1,7 @@
 #include "ArtworkKit.h"
 
+#include "state/JuceCompat.h"
+
 #include <vector>
 
 namespace artwork
@@ -121,8 +123,7 @@ juce::Image softShadow(const juce::Path& shape, int width, int height, int radiu
 juce::Path textOutline(const juce::Typeface::Ptr& face, const juce::String& text, float height,
                        float extraKerning)
 {
-    juce::Font font(face);
-    font = font.withHeight(height);
+    auto font = veltrano::fontOf(face, height);
     font.setExtraKerningFactor(extraKerning);
     juce::GlyphArrangement glyphs;
     glyphs.addLineOfText(font, text, 0.0f, 0.0f);

@@ -7,6 +7,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include "state/JuceCompat.h"
 #include <chrono>
 #include <ostream>
 
@@ -59,20 +60,19 @@ void writeOutput(const juce::File& file, const juce::AudioBuffer<float>& audio, 
         throw Failure{"cannot write " + file.getFullPathName() + ": it is a folder"};
 
     temporary.deleteFile();
-    auto stream = std::make_unique<juce::FileOutputStream>(temporary);
-    if (!stream->openedOk())
+    auto fileStream = std::make_unique<juce::FileOutputStream>(temporary);
+    if (!fileStream->openedOk())
         throw Failure{"cannot write " + file.getFullPathName()};
 
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(
-        stream.get(), rate, (unsigned int)audio.getNumChannels(), asFloat ? 32 : 24, {}, 0));
+    std::unique_ptr<juce::OutputStream> stream(std::move(fileStream));
+    auto writer = createAudioWriter(wav, stream, rate, audio.getNumChannels(), asFloat ? 32 : 24);
     if (writer == nullptr)
     {
         stream.reset();
         cleanUp();
         throw Failure{"cannot write " + file.getFullPathName()};
     }
-    stream.release(); // the writer owns it now
     const bool written = writer->writeFromAudioSampleBuffer(audio, 0, audio.getNumSamples());
     writer.reset();
     if (!written || !temporary.moveFileTo(file))

@@ -1,4 +1,5 @@
 #include "ResponsePlot.h"
+#include "state/JuceCompat.h"
 
 #include "DemoPhrase.h"
 
@@ -29,12 +30,12 @@ double lockInAmplitude(const float* y, int count, double frequency, double rate)
 // The product's own faces, so the picture looks the same on every machine.
 juce::Font regularFont(float height)
 {
-    return juce::Font(veltrano::textFontRegular()).withHeight(height);
+    return fontOf(veltrano::textFontRegular(), height);
 }
 
 juce::Font boldFont(float height)
 {
-    return juce::Font(veltrano::textFontBold()).withHeight(height);
+    return fontOf(veltrano::textFontBold(), height);
 }
 
 const juce::Colour background{0xff17181c};

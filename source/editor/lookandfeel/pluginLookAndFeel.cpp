@@ -1,4 +1,5 @@
 #include "editor/lookandfeel/pluginLookAndFeel.h"
+#include "state/JuceCompat.h"
 
 #include "resources/Resources.h"
 
@@ -138,8 +139,8 @@ void pluginLookAndFeel::drawComboBox(juce::Graphics& g, int width, int height, b
 juce::Font pluginLookAndFeel::getComboBoxFont(juce::ComboBox& box)
 {
     if (box.getName() == "presetMenu")
-        return juce::Font(textFontRegular()).withHeight(16.0f);
-    return juce::Font(14.0f);
+        return fontOf(textFontRegular(), 16.0f);
+    return defaultFont(14.0f);
 }
 
 juce::Label* pluginLookAndFeel::createComboBoxTextBox(juce::ComboBox& box)
@@ -158,17 +159,17 @@ juce::Font pluginLookAndFeel::getLabelFont(juce::Label& label)
 {
     const auto& name = label.getName();
     if (name == "presetMenu")
-        return juce::Font(textFontRegular()).withHeight(std::max(14.0f * scale, 10.0f));
+        return fontOf(textFontRegular(), std::max(14.0f * scale, 10.0f));
     if (name == "pluginVersion")
-        return juce::Font(textFontRegular()).withHeight(std::max(9.0f * scale, 5.0f));
+        return fontOf(textFontRegular(), std::max(9.0f * scale, 5.0f));
     if (name == "circuitMenu")
-        return juce::Font(textFontBold()).withHeight(std::max(10.0f * scale, 6.0f));
-    return juce::Font(textFontBold()).withHeight(11.0f);
+        return fontOf(textFontBold(), std::max(10.0f * scale, 6.0f));
+    return fontOf(textFontBold(), 11.0f);
 }
 
 juce::Font pluginLookAndFeel::getSliderPopupFont(juce::Slider&)
 {
-    return juce::Font(textFontBold()).withHeight(12.0f);
+    return fontOf(textFontBold(), 12.0f);
 }
 
 int pluginLookAndFeel::getSliderPopupPlacement(juce::Slider&)

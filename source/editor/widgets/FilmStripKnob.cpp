@@ -1,6 +1,7 @@
 #include "editor/widgets/FilmStripKnob.h"
 
 #include "editor/widgets/LockMenu.h"
+#include "state/JuceCompat.h"
 
 namespace veltrano
 {
@@ -24,7 +25,7 @@ public:
 
     void getContentSize(int& w, int& h) override
     {
-        w = (int)std::ceil(font.getStringWidthFloat(text)) + 18;
+        w = (int)std::ceil(textWidth(font, text)) + 18;
         h = (int)(font.getHeight() * 1.6f);
     }
 
@@ -43,7 +44,7 @@ public:
     }
 
     FilmStripKnob& owner;
-    juce::Font font;
+    juce::Font font = defaultFont(14.0f);
     juce::String text;
 };
 

@@ -1,4 +1,5 @@
 #include "editor/widgets/HelpBubble.h"
+#include "state/JuceCompat.h"
 
 namespace veltrano
 {
@@ -34,7 +35,7 @@ void HelpBubble::show()
 
 void HelpBubble::getContentSize(int& w, int& h)
 {
-    w = (int)std::ceil(font.getStringWidthFloat(text)) + 18;
+    w = (int)std::ceil(textWidth(font, text)) + 18;
     h = (int)(font.getHeight() * 1.6f);
 }
 

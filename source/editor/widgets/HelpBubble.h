@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "state/JuceCompat.h"
 #include <functional>
 
 namespace veltrano
@@ -23,7 +24,7 @@ public:
     void timerCallback() override;
 
     juce::Component& owner;
-    juce::Font font;
+    juce::Font font = defaultFont(14.0f);
     juce::String text;
     std::function<void()> onExpired;
 };

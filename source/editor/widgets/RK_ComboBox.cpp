@@ -1,4 +1,5 @@
 #include "editor/widgets/RK_ComboBox.h"
+#include "state/JuceCompat.h"
 
 #include "editor/widgets/HelpBubble.h"
 
@@ -65,8 +66,8 @@ bool RK_ComboBox::keyPressed(const juce::KeyPress&)
 void RK_ComboBox::timerCallback()
 {
     stopTimer();
-    helpBubble = std::make_unique<menuHelpPopupDisplayComponent>(*this, helpText, juce::Font(12.0f),
-                                                                 juce::BubbleComponent::below);
+    helpBubble = std::make_unique<menuHelpPopupDisplayComponent>(
+        *this, helpText, defaultFont(12.0f), juce::BubbleComponent::below);
     helpBubble->onExpired = [this]
     {
         deleteHelpBubble();

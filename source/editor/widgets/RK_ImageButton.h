@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "state/JuceCompat.h"
 #include <memory>
 #include <vector>
 
@@ -40,7 +41,7 @@ public:
          helpEnabled = false;
     int parameterIndex = 0;
     juce::String helpText;
-    juce::Font helpFont;
+    juce::Font helpFont = defaultFont(14.0f);
 
 private:
     class buttonPopupDisplayComponent;

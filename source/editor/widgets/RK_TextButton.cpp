@@ -1,4 +1,5 @@
 #include "editor/widgets/RK_TextButton.h"
+#include "state/JuceCompat.h"
 
 #include "editor/widgets/HelpBubble.h"
 
@@ -63,7 +64,7 @@ void RK_TextButton::mouseExit(const juce::MouseEvent& e)
 void RK_TextButton::timerCallback()
 {
     stopTimer();
-    helpBubble = std::make_unique<helpPopupDisplayComponent>(*this, helpText, juce::Font(12.0f),
+    helpBubble = std::make_unique<helpPopupDisplayComponent>(*this, helpText, defaultFont(12.0f),
                                                              juce::BubbleComponent::below);
     helpBubble->onExpired = [this]
     {

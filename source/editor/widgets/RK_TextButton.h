@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "state/JuceCompat.h"
 #include <memory>
 
 namespace veltrano
@@ -40,7 +41,7 @@ public:
     };
 
     RK_TextButtonLAF buttonLookAndFeel;
-    juce::Font font;
+    juce::Font font = defaultFont(14.0f);
     juce::String helpText;
     bool helpEnabled = false;
 
