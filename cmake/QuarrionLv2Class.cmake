@@ -1,7 +1,7 @@
 # Adds an LV2 plug-in class to a bundle's manifest.ttl after JUCE has written it.
 #
-# JUCE's LV2 wrapper declares every effect as the bare lv2:Plugin, so hosts list it under
-# "Plugin". Turtle lets a subject carry several types, and hosts pick the most specific class
+# JUCE's LV2 wrapper (7.0.5 and 8.0.12 alike) declares every effect as the bare lv2:Plugin, so
+# hosts list it under "Plugin". Turtle lets a subject carry several types, and hosts pick the most specific class
 # they know, so one extra statement is enough: JUCE's own output is left as it is.
 #
 #   cmake -DBUNDLE=<dir>.lv2 -DPLUGIN_URI=<uri> -DPLUGIN_CLASS=<lv2core class name> -P this file

@@ -97,9 +97,9 @@ inline bool outlineOfCharacter(const juce::Typeface& face, juce::juce_wchar char
 
 // A writer of `format` onto `stream` with no metadata. Once the writer is made it owns the
 // stream (`stream` is then empty); otherwise the stream stays with the caller.
-inline std::unique_ptr<juce::AudioFormatWriter> createAudioWriter(
-    juce::AudioFormat& format, std::unique_ptr<juce::OutputStream>& stream, double sampleRate,
-    int channels, int bitsPerSample)
+inline std::unique_ptr<juce::AudioFormatWriter>
+createAudioWriter(juce::AudioFormat& format, std::unique_ptr<juce::OutputStream>& stream,
+                  double sampleRate, int channels, int bitsPerSample)
 {
 #if JUCE_MAJOR_VERSION < 8
     std::unique_ptr<juce::AudioFormatWriter> writer(format.createWriterFor(

@@ -28,8 +28,8 @@ inline juce::XmlElement::TextFormat fileTextFormat()
 }
 
 // The text of a file the program reads (settings, presets), or nothing when the file is missing,
-// larger than `maximumBytes` or not UTF-8. The files are written as UTF-8, and JUCE's text
-// handling reads past the end of text that stops inside a UTF-8 sequence.
+// larger than `maximumBytes` or not UTF-8. The files are written as UTF-8, and JUCE's XML parser
+// reads past the end of text that stops inside a UTF-8 sequence (JUCE 7.0.5 and 8.0.12).
 inline std::optional<juce::String> readTextFile(const juce::File& file, juce::int64 maximumBytes)
 {
     juce::MemoryBlock bytes;
@@ -49,10 +49,11 @@ inline std::optional<juce::String> readTextFile(const juce::File& file, juce::in
     return juce::String::fromUTF8(text, static_cast<int>(size));
 }
 
-// Whether JUCE's XmlDocument can be given a text the program reads. JUCE 7.0.5's parser never
-// returns from some texts with processing instructions after the declaration ("<a><?x?>b</a>")
-// or with comments left open, reads past the end after a cut-off character reference, and would
-// expand entities of a document type declaration. The program's files have none of these.
+// Whether JUCE's XmlDocument can be given a text the program reads. The parser (JUCE 7.0.5 and
+// 8.0.12 alike) never returns from some texts with processing instructions after the declaration
+// ("<a><?x?>b</a>"), reads past the end after a cut-off character reference, and would expand
+// entities of a document type declaration; comments left open are refused with them. The
+// program's files have none of these.
 inline bool xmlTextIsSafeToParse(const juce::String& text)
 {
     std::string_view s(text.toRawUTF8(), text.getNumBytesAsUTF8());
@@ -108,11 +109,12 @@ inline bool xmlTextIsSafeToParse(const juce::String& text)
     return true;
 }
 
-// Whether JUCE can read the numbers in an element and its children. String::getIntValue and
-// getDoubleValue overflow an int on a number with more than nine leading digits or with a long
-// exponent, which is undefined behaviour. Only the number a value starts with is read, so only
-// that one is looked at; nothing the program writes comes close. Attributes named in
-// `textAttributes` are never read as numbers (a preset named "2024 Riff" is fine).
+// Whether JUCE can read the numbers in an element and its children. String::getDoubleValue
+// overflows an int on a long exponent, which is undefined behaviour, and getIntValue (atoi) turns
+// a number of more than nine digits into a wrapped, wrong value (JUCE 7.0.5 and 8.0.12). Only the
+// number a value starts with is read, so only that one is looked at; nothing the program writes
+// comes close. Attributes named in `textAttributes` are never read as numbers (a preset named "2024
+// Riff" is fine).
 inline bool xmlNumbersAreSafeToRead(const juce::XmlElement& element,
                                     const juce::StringArray& textAttributes = {})
 {

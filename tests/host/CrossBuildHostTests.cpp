@@ -66,8 +66,8 @@ juce::StringArray describeParameters(juce::AudioPluginInstance& plugin)
     juce::StringArray lines;
     for (auto* p : plugin.getParameters())
     {
-        auto line = idOf(p) + " | " + p->getName(64) + " | " + p->getLabel() +
-                    " | steps " + juce::String(p->getNumSteps()) + " | discrete " +
+        auto line = idOf(p) + " | " + p->getName(64) + " | " + p->getLabel() + " | steps " +
+                    juce::String(p->getNumSteps()) + " | discrete " +
                     juce::String((int)p->isDiscrete()) + " | automatable " +
                     juce::String((int)p->isAutomatable()) + " | default " +
                     juce::String(p->getDefaultValue(), 6) + " |";
@@ -97,7 +97,8 @@ void setDistinctValues(juce::AudioPluginInstance& plugin)
     int i = 0;
     for (auto* p : plugin.getParameters())
         if (p != bypass)
-            p->setValueNotifyingHost(p->getValueForText(p->getText(0.13f + 0.07f * (float)i++, 64)));
+            p->setValueNotifyingHost(
+                p->getValueForText(p->getText(0.13f + 0.07f * (float)i++, 64)));
 }
 
 juce::Array<float> valuesOf(juce::AudioPluginInstance& plugin)
@@ -176,15 +177,16 @@ TEST_F(CrossBuild, Vst3IdentityParametersLatencyAndBusesAreTheSame)
     other->releaseResources();
 
     using Set = juce::AudioChannelSet;
-    for (const auto& [in, out] : {std::pair{Set::mono(), Set::mono()}, {Set::stereo(), Set::stereo()},
-                                  {Set::mono(), Set::stereo()}, {Set::stereo(), Set::mono()},
+    for (const auto& [in, out] : {std::pair{Set::mono(), Set::mono()},
+                                  {Set::stereo(), Set::stereo()},
+                                  {Set::mono(), Set::stereo()},
+                                  {Set::stereo(), Set::mono()},
                                   {Set::create5point1(), Set::create5point1()}})
     {
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add(in);
         layout.outputBuses.add(out);
-        EXPECT_EQ(mine->checkBusesLayoutSupported(layout),
-                  other->checkBusesLayoutSupported(layout))
+        EXPECT_EQ(mine->checkBusesLayoutSupported(layout), other->checkBusesLayoutSupported(layout))
             << in.getDescription() << " to " << out.getDescription();
     }
 }

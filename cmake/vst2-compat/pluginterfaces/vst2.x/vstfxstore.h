@@ -3,6 +3,7 @@
 // Layout of the bank chunk ("CcnK" / "FBCh") that a VST2 plug-in stores in a host session.
 // JUCE's VST3 wrapper writes and reads it when the VST3 version replaces a VST2 version, so that
 // sessions saved with the older plug-in still load. All fields are big-endian on disk.
+// Needed with JUCE 7.0.5 only: JUCE 8 reads and writes the bank through the VST3 SDK.
 
 typedef int VstInt32;
 
