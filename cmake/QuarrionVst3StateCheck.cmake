@@ -77,3 +77,9 @@ set_property(TARGET ${quarrion_vst3_client} PROPERTY INTERFACE_SOURCES "${quarri
 # JUCE 7's wrapper includes its neighbours by relative paths ("../utility/...").
 set_source_files_properties("${quarrion_wrapper_patched}" PROPERTIES
     INCLUDE_DIRECTORIES "${quarrion_client_dir}/VST3;${quarrion_client_dir}")
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    # JUCE 8 compiles the VST3 SDK's VST2 reader into the wrapper, four-character constants and
+    # all; GCC warns of them whether the wrapper is patched or not.
+    set_property(SOURCE "${quarrion_wrapper_patched}" APPEND PROPERTY COMPILE_OPTIONS
+        -Wno-multichar)
+endif()

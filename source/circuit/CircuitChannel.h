@@ -8,6 +8,9 @@
 #include "circuit/OpAmpStage.h"
 #include "circuit/ToneStack.h"
 
+#include <array>
+#include <cstddef>
+
 namespace veltrano
 {
 // Resistors in ohms, capacitors in farads. The tone networks' parts are folded into their
@@ -45,7 +48,22 @@ const char* variantNameOf(int index) noexcept; // nullptr outside 0..2
 // last variant plays the last one, so a saved index always reloads with the same sound.
 int circuitVariantForIndex(int index) noexcept;
 
-// Per-channel state of the pedal circuit, in signal order.
+// The circuit's first-order R-C sections, in signal order; each is named here only.
+enum class RcSection
+{
+    inputBlocker,
+    stageAInputHighPass,
+    stageAFeedbackLowPass,
+    stageBInputHighPass,
+    stageBFeedbackLowPass,
+    stageCInputHighPass,
+    stageCFeedbackLowPass,
+    stageDInputHighPass,
+    stageDFeedbackLowPass,
+};
+constexpr int numRcSections = static_cast<int>(RcSection::stageDFeedbackLowPass) + 1;
+
+// Per-channel state of the pedal circuit.
 struct CircuitChannel
 {
     double rate = 44100.0;
@@ -53,23 +71,21 @@ struct CircuitChannel
     CircuitComponents components;
     int variantIndex = 0;
     const char* variantName = "Default";
-    OnePoleSection inputBlocker;
-    OnePoleSection stageAFeedbackLowPass;
-    OnePoleSection stageAInputHighPass;
-    OnePoleSection stageBInputHighPass;
-    OnePoleSection stageBFeedbackLowPass;
+    std::array<OnePoleSection, numRcSections> sections;
     ToneStack bassTrebleStack;
     ToneStack contourStack;
     DiodeClipper clipper;
-    OnePoleSection stageCInputHighPass;
-    OnePoleSection stageCFeedbackLowPass;
-    OnePoleSection stageDInputHighPass;
-    OnePoleSection stageDFeedbackLowPass;
     OpAmpStage stageA;
     OpAmpStage stageB;
     OpAmpStage stageC;
     OpAmpStage stageD;
     FadeInRamp fadeIn;
+
+    OnePoleSection& section(RcSection s) noexcept { return sections[static_cast<size_t>(s)]; }
+    const OnePoleSection& section(RcSection s) const noexcept
+    {
+        return sections[static_cast<size_t>(s)];
+    }
 };
 
 // Full set-up for a circuit rate. `table` must come from computeGuessTable for this rate; a

@@ -2,6 +2,7 @@
 
 #include "circuit/DiodeModel.h"
 #include "circuit/Exponential.h"
+#include "circuit/LaneMath.h"
 
 #include <algorithm>
 #include <array>
@@ -60,47 +61,6 @@ GuessTable computeGuessTable(double circuitRate) noexcept;
 
 // Table and final state copied in; same result as running buildGuessTable in place.
 void applyGuessTable(DiodeClipper&, const GuessTable&) noexcept;
-
-// Newton solve of h - E sinh(v / (n Vt)) - v = 0 from the guess v, with h the trapezoidal
-// integrator's prediction for input u.
-inline double solveClipper(DiodeClipper& clipper, double u, double v) noexcept
-{
-    const DiodeModel& m = clipper.model;
-    const double h = (u - clipper.state) * clipper.G + clipper.state;
-    const double e = 2.0 * clipper.G * m.resistance * m.saturationCurrent;
-    const double derivativeScale = e / m.emissionCoefficient / m.thermalVoltage;
-    const double inverseVoltage = 1.0 / (m.emissionCoefficient * m.thermalVoltage);
-    const double halfE = 0.5 * e;
-    const double halfScale = 0.5 * derivativeScale;
-    constexpr double tolerance = static_cast<double>(1e-5f);
-
-    clipper.iterationCounter = -1;
-    for (;;)
-    {
-        const double a = v * inverseVoltage;
-        double step;
-        if (std::fabs(a) < 300.0)
-        {
-            // f / d with f = h - E sinh(a) - v and d = -1 - E' cosh(a), both multiplied by
-            // exp(a): one exponential and one division per step, on the solver's critical path.
-            const double up = exponential(a);
-            const double upSquared = up * up;
-            step =
-                ((h - v) * up - halfE * (upSquared - 1.0)) / (-up - halfScale * (upSquared + 1.0));
-        }
-        else // exp(a) squared would overflow; NaN also lands here
-        {
-            step = (h - std::sinh(a) * e - v) / (-1.0 - std::cosh(a) * derivativeScale);
-        }
-        const double next = v - step;
-        if (std::fabs(next - v) < tolerance)
-            return next;
-        ++clipper.iterationCounter;
-        if (!(clipper.iterationCounter < clipper.maxIterations))
-            return next;
-        v = next;
-    }
-}
 
 // The table's range and step, worked out once for a run of lookups.
 struct GuessLookup
@@ -162,13 +122,150 @@ inline double startingGuess(const GuessTable& table, const GuessLookup& sweep, d
            (3.0 * t2 - 2.0 * t3) * v1 + (t3 - t2) * m1;
 }
 
+// The solver of one clipper, or of two side by side (a lane each): Newton's method on
+// h - E sinh(v / (n Vt)) - v = 0, with h the trapezoidal integrator's prediction for input u.
+// The lanes step together until each has met its own end; a lane that has finished keeps its
+// result, so each lane gives the bits its clipper gives alone.
+template <int numLanes>
+struct ClipperLanes
+{
+    using F = typename LaneTypes<numLanes>::F;
+    using D = typename LaneTypes<numLanes>::D;
+
+    D state{}, G{}, e{}, derivativeScale{}, inverseVoltage{}, halfE{}, halfScale{};
+    GuessLookup guess[numLanes];
+    const GuessTable* tables[numLanes] = {};
+    int maxIterations[numLanes] = {};
+
+    void load(const DiodeClipper& c, int lane) noexcept
+    {
+        const DiodeModel& m = c.model;
+        const double ce = 2.0 * c.G * m.resistance * m.saturationCurrent;
+        const double scale = ce / m.emissionCoefficient / m.thermalVoltage;
+        setLane(state, lane, c.state);
+        setLane(G, lane, c.G);
+        setLane(e, lane, ce);
+        setLane(derivativeScale, lane, scale);
+        setLane(inverseVoltage, lane, 1.0 / (m.emissionCoefficient * m.thermalVoltage));
+        setLane(halfE, lane, 0.5 * ce);
+        setLane(halfScale, lane, 0.5 * scale);
+        guess[lane] = guessLookupFor(c);
+        tables[lane] = &c.guessTable;
+        maxIterations[lane] = c.maxIterations;
+    }
+
+    D prediction(D u) const noexcept { return (u - state) * G + state; }
+
+    // From the guess v at prediction h. counters[l] ends at the steps lane l took past the first
+    // (-1 when the first step met the tolerance), or at maxIterations when it gave up.
+    [[gnu::always_inline]] D solve(D h, D v, int (&counters)[numLanes]) const noexcept
+    {
+        constexpr double tolerance = static_cast<double>(1e-5f);
+        D result = v;
+        bool running[numLanes];
+        for (int l = 0; l < numLanes; ++l)
+        {
+            counters[l] = -1;
+            running[l] = true;
+        }
+
+        bool firstStep = true;
+        for (;;)
+        {
+            const D a = v * inverseVoltage;
+            D step;
+            if (allLanes((a < 300.0) & (a > -300.0)))
+            {
+                // f / d with f = h - E sinh(a) - v and d = -1 - E' cosh(a), both multiplied by
+                // exp(a): one exponential and one division per step, on the critical path.
+                const D up = exponential(a);
+                const D upSquared = up * up;
+                step = ((h - v) * up - halfE * (upSquared - 1.0)) /
+                       (-up - halfScale * (upSquared + 1.0));
+            }
+            else
+            {
+                for (int l = 0; l < numLanes; ++l)
+                    setLane(step, l, laneStep(l, laneOf(a, l), laneOf(h, l), laneOf(v, l)));
+            }
+            const D next = v - step;
+            if (numLanes > 1 && firstStep)
+            {
+                // Usually every lane meets the tolerance at once: one check for all.
+                const D change = next - v;
+                if (allLanes((change < tolerance) & (change > -tolerance)))
+                    return next;
+                firstStep = false;
+            }
+
+            bool anyRunning = false;
+            for (int l = 0; l < numLanes; ++l)
+            {
+                if (!running[l])
+                    continue;
+                const double vl = laneOf(v, l), nextl = laneOf(next, l);
+                if (std::fabs(nextl - vl) < tolerance || !(++counters[l] < maxIterations[l]))
+                {
+                    setLane(result, l, nextl);
+                    running[l] = false;
+                    continue;
+                }
+                setLane(v, l, nextl);
+                anyRunning = true;
+            }
+            if (!anyRunning)
+                return result;
+        }
+    }
+
+    // One sample: the starting guess for the prediction, the solve, the state advanced. Returns
+    // the diode voltage, unrounded.
+    [[gnu::always_inline]] D process(F u, int (&counters)[numLanes]) noexcept
+    {
+        const D h = prediction(widened(u));
+        D v{};
+        for (int l = 0; l < numLanes; ++l)
+            setLane(v, l, startingGuess(*tables[l], guess[l], laneOf(h, l), laneOf(u, l)));
+        const D result = solve(h, v, counters);
+        state = result + (result - state);
+        return result;
+    }
+
+    // One lane's Newton step, for when its exp(a) squared would overflow (NaN lands here too).
+    double laneStep(int l, double a, double h, double v) const noexcept
+    {
+        if (std::fabs(a) < 300.0)
+        {
+            const double up = exponential(a);
+            const double upSquared = up * up;
+            return ((h - v) * up - laneOf(halfE, l) * (upSquared - 1.0)) /
+                   (-up - laneOf(halfScale, l) * (upSquared + 1.0));
+        }
+        return (h - std::sinh(a) * laneOf(e, l) - v) /
+               (-1.0 - std::cosh(a) * laneOf(derivativeScale, l));
+    }
+};
+
+// The solve alone, from the guess v for input u; the clipper's iteration counter records it.
+inline double solveClipper(DiodeClipper& clipper, double u, double v) noexcept
+{
+    ClipperLanes<1> solver;
+    solver.load(clipper, 0);
+    int counters[1];
+    const double result = solver.solve(solver.prediction(u), v, counters);
+    clipper.iterationCounter = counters[0];
+    return result;
+}
+
 // One sample through the clipper: returns the diode voltage (unrounded) and advances the state.
 inline double processClipperSample(DiodeClipper& clipper, float u) noexcept
 {
-    const double h = (static_cast<double>(u) - clipper.state) * clipper.G + clipper.state;
-    const double v = solveClipper(clipper, static_cast<double>(u),
-                                  startingGuess(clipper.guessTable, guessLookupFor(clipper), h, u));
-    clipper.state = v + (v - clipper.state);
+    ClipperLanes<1> solver;
+    solver.load(clipper, 0);
+    int counters[1];
+    const double v = solver.process(u, counters);
+    clipper.state = solver.state;
+    clipper.iterationCounter = counters[0];
     return v;
 }
 } // namespace veltrano

@@ -14,6 +14,20 @@ using Float2 = float __attribute__((vector_size(8)));
 using Double2 = double __attribute__((vector_size(16)));
 using Bits2 = std::uint64_t __attribute__((vector_size(16)));
 
+// The value types of one lane (a plain float and double) and of two.
+template <int numLanes>
+struct LaneTypes
+{
+    using F = float;
+    using D = double;
+};
+template <>
+struct LaneTypes<2>
+{
+    using F = Float2;
+    using D = Double2;
+};
+
 // The same operations on one value and on two lanes, so one template serves both.
 inline float laneOf(float x, int) noexcept
 {

@@ -21,12 +21,19 @@ float rcSectionCoefficient(double resistance, double capacitance, double rate) n
 // g for a cutoff in Hz, clamped to [1 Hz, cutoffLimit(rate)].
 float limitedCutoffCoefficient(float cutoffHz, double rate) noexcept;
 
-// One step of the trapezoidal integrator with gain g: the low-pass output, and the new state.
-inline float onePoleStep(float g, float& state, float x) noexcept
+// One step of the trapezoidal integrator with gain g, given g + 1 (a block computes it once):
+// the low-pass output, and the new state. One value or two lanes (LaneMath.h).
+template <typename F>
+[[gnu::always_inline]] inline F onePoleStep(F g, F gPlusOne, F& state, F x) noexcept
 {
-    const float y = (g * x + state) / (g + 1.0f);
+    const F y = (g * x + state) / gPlusOne;
     state = (y + y) - state;
     return y;
+}
+
+inline float onePoleStep(float g, float& state, float x) noexcept
+{
+    return onePoleStep(g, g + 1.0f, state, x);
 }
 
 inline float lowPass(OnePoleSection& section, float x) noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "circuit/LaneMath.h"
 #include "circuit/OnePoleSection.h"
 
 namespace veltrano
@@ -23,14 +24,18 @@ struct OpAmpStage
 // Rails back to their values and the band limit recomputed for the stage's rate.
 void resetOpAmpStage(OpAmpStage& stage) noexcept;
 
+// x held between the rails, in single precision: one value or two lanes (LaneMath.h).
+template <typename F>
+[[gnu::always_inline]] inline F railClamp(F upper, F lower, F x) noexcept
+{
+    const F y = select(upper < x, upper, x);
+    return select(x < lower, lower, y);
+}
+
 inline float clampToRails(const OpAmpStage& stage, float x) noexcept
 {
-    const auto upper = static_cast<float>(stage.positiveRail);
-    const auto lower = static_cast<float>(stage.negativeRail);
-    float y = upper < x ? upper : x;
-    if (x < lower)
-        y = lower;
-    return y;
+    return railClamp(static_cast<float>(stage.positiveRail), static_cast<float>(stage.negativeRail),
+                     x);
 }
 
 inline float bandLimit(OpAmpStage& stage, float x) noexcept

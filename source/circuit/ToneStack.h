@@ -45,15 +45,33 @@ constexpr double toneControlStep = 1.0 - toneControlPole;
 ToneStackCoefficients bassTrebleCoefficients(const ToneStack&, double bass, double treble) noexcept;
 ToneStackCoefficients contourCoefficients(const ToneStack&, double contour) noexcept;
 
+// A network's recursion, normalised by a0, with its three delays: one network (double) or two
+// side by side (Double2, LaneMath.h).
+template <typename D>
+struct ToneRecursion
+{
+    D a1{}, a2{}, a3{}, b0{}, b1{}, b2{}, b3{}, inverseA0{};
+    D w1{}, w2{}, w3{};
+
+    [[gnu::always_inline]] D step(D x) noexcept
+    {
+        const D w = x - (a1 * w1 + a2 * w2 + a3 * w3) * inverseA0;
+        const D y = (b0 * w + b1 * w1 + b2 * w2 + b3 * w3) * inverseA0;
+        w3 = w2;
+        w2 = w1;
+        w1 = w;
+        return y;
+    }
+};
+
 inline float runToneStack(ToneStack& stack, const ToneStackCoefficients& k, float in) noexcept
 {
-    const double x = static_cast<double>(in);
-    const double w = x - (k.a[1] * stack.w1 + k.a[2] * stack.w2 + k.a[3] * stack.w3) * k.inverseA0;
-    const double y =
-        (k.b[0] * w + k.b[1] * stack.w1 + k.b[2] * stack.w2 + k.b[3] * stack.w3) * k.inverseA0;
-    stack.w3 = stack.w2;
-    stack.w2 = stack.w1;
-    stack.w1 = w;
+    ToneRecursion<double> network{k.a[1], k.a[2],      k.a[3],   k.b[0],   k.b[1],  k.b[2],
+                                  k.b[3], k.inverseA0, stack.w1, stack.w2, stack.w3};
+    const double y = network.step(static_cast<double>(in));
+    stack.w1 = network.w1;
+    stack.w2 = network.w2;
+    stack.w3 = network.w3;
     return static_cast<float>(y);
 }
 

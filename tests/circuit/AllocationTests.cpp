@@ -34,7 +34,7 @@ TEST(RealTimeSafety, AudioThreadCallsDoNotAllocate)
     prepareChannel(channel, 88200.0, 0, table88);
     updateSectionCoefficients(channel);
     processChannel(channel, block.data(), 512, 1.0f, 1.0f);
-    channel.inputBlocker.state = std::numeric_limits<float>::quiet_NaN();
+    channel.section(RcSection::inputBlocker).state = std::numeric_limits<float>::quiet_NaN();
     processChannel(channel, block.data(), 512, 1.0f, 1.0f);
     for (size_t n = 0; n < dry.size(); ++n)
         block[n] = processGateSample(gate, sidechainDetector(filter, dry[n]), block[n]);

@@ -56,12 +56,15 @@ TEST(CircuitRates, SetUpFollowsTheRate)
         EXPECT_NEAR(ch.clipper.warpedCutoff, std::tan(pi * c.clipperCutoffHz / c.rate),
                     1e-6 * ch.clipper.warpedCutoff);
         // The 10.5 Hz input high-pass and the R-C sections keep their true cutoffs.
-        EXPECT_NEAR(ch.inputBlocker.g, sectionG(10.5, c.rate), 1e-6f * ch.inputBlocker.g);
-        EXPECT_NEAR(ch.stageAInputHighPass.g, sectionG(rc(3.3e3, 47e-9), c.rate),
-                    2e-6f * ch.stageAInputHighPass.g);
-        EXPECT_NEAR(ch.stageDInputHighPass.g, sectionG(rc(100e3, 220e-9), c.rate),
-                    2e-6f * ch.stageDInputHighPass.g);
-        EXPECT_EQ(ch.stageDInputHighPass.rate, c.rate);
+        EXPECT_NEAR(ch.section(RcSection::inputBlocker).g, sectionG(10.5, c.rate),
+                    1e-6f * ch.section(RcSection::inputBlocker).g);
+        EXPECT_NEAR(ch.section(RcSection::stageAInputHighPass).g,
+                    sectionG(rc(3.3e3, 47e-9), c.rate),
+                    2e-6f * ch.section(RcSection::stageAInputHighPass).g);
+        EXPECT_NEAR(ch.section(RcSection::stageDInputHighPass).g,
+                    sectionG(rc(100e3, 220e-9), c.rate),
+                    2e-6f * ch.section(RcSection::stageDInputHighPass).g);
+        EXPECT_EQ(ch.section(RcSection::stageDInputHighPass).rate, c.rate);
         // Tone networks clamp their rate at 192 kHz while the sections use the true rate.
         EXPECT_EQ(ch.bassTrebleStack.c, c.toneC);
         EXPECT_EQ(ch.contourStack.c, c.toneC);
@@ -77,7 +80,7 @@ TEST(CircuitRates, PrepareResetsGainsAndKeepsSectionStates)
     CircuitChannel ch = test::preparedChannel(44100.0, 0, 0.0f);
     auto x = test::guitarSignal(2000, 44100.0);
     processChannel(ch, x.data(), 2000, 1.0f, 1.0f);
-    const float blockerState = ch.inputBlocker.state;
+    const float blockerState = ch.section(RcSection::inputBlocker).state;
     const float bandState = ch.stageB.bandLimitState;
     ASSERT_NE(blockerState, 0.0f);
 
@@ -85,7 +88,7 @@ TEST(CircuitRates, PrepareResetsGainsAndKeepsSectionStates)
     EXPECT_EQ(ch.stageB.gain, -72.34042358398438); // full-GAIN value until the knob is mapped
     EXPECT_NEAR(ch.stageC.gain, 1.0 + 220.0 / 47.0, 1e-6);
     EXPECT_EQ(ch.stageD.gain, -1.0);
-    EXPECT_EQ(ch.inputBlocker.state, blockerState);
+    EXPECT_EQ(ch.section(RcSection::inputBlocker).state, blockerState);
     EXPECT_EQ(ch.stageB.bandLimitState, bandState);
     EXPECT_EQ(ch.bassTrebleStack.controls[0], 0.0);
     EXPECT_EQ(ch.contourStack.w1, 0.0);
@@ -112,12 +115,12 @@ TEST(CircuitControls, GainStagesFollowTheGainPot)
         const CircuitChannel ch = test::preparedChannel(44100.0, 0, c.gain);
         EXPECT_NEAR(ch.stageA.gain, c.stageA, 1e-5 * c.stageA);
         EXPECT_NEAR(ch.stageB.gain, c.stageB, 1e-5 * -c.stageB);
-        EXPECT_NEAR(ch.stageAFeedbackLowPass.g, sectionG(c.feedbackHz, 44100.0),
-                    2e-6f * ch.stageAFeedbackLowPass.g);
+        EXPECT_NEAR(ch.section(RcSection::stageAFeedbackLowPass).g, sectionG(c.feedbackHz, 44100.0),
+                    2e-6f * ch.section(RcSection::stageAFeedbackLowPass).g);
     }
     EXPECT_EQ(test::preparedChannel(44100.0, 0, 0.0f).stageA.gain, 1.0);
     // At 32 kHz GAIN 0 puts stage A's feedback low-pass at the 13760 Hz limit.
-    EXPECT_NEAR(test::preparedChannel(32000.0, 0, 0.0f).stageAFeedbackLowPass.g,
+    EXPECT_NEAR(test::preparedChannel(32000.0, 0, 0.0f).section(RcSection::stageAFeedbackLowPass).g,
                 sectionG(13760.0, 32000.0), 1e-5f);
 }
 
@@ -190,7 +193,8 @@ TEST(CircuitVariants, SelectionSetsCapacitorsAndOtherIndicesAreOnlyRecorded)
     EXPECT_EQ(ch.variantIndex, 23);
     EXPECT_STREQ(ch.variantName, "Bright");
     EXPECT_TRUE(ch.components == before.components);
-    EXPECT_EQ(ch.stageCFeedbackLowPass.g, before.stageCFeedbackLowPass.g);
+    EXPECT_EQ(ch.section(RcSection::stageCFeedbackLowPass).g,
+              before.section(RcSection::stageCFeedbackLowPass).g);
     EXPECT_EQ(ch.clipper.state, before.clipper.state);
     EXPECT_EQ(ch.stageB.gain, before.stageB.gain);
 
@@ -364,7 +368,7 @@ TEST(CircuitProcessing, ChannelRecoversFromAPoisonedState)
     processChannel(bad, a.data(), block, 1.0f, 1.0f);
     processChannel(good, b.data(), block, 1.0f, 1.0f);
 
-    bad.stageBInputHighPass.state = std::numeric_limits<float>::quiet_NaN();
+    bad.section(RcSection::stageBInputHighPass).state = std::numeric_limits<float>::quiet_NaN();
     bad.contourStack.w2 = std::numeric_limits<double>::infinity();
     for (int start = block; start < 44100; start += block)
     {
@@ -395,7 +399,8 @@ TEST(CircuitProcessing, EmptyOrNullBlockIsIgnored)
     processChannel(ch, &x, 0, 1.0f, 1.0f);
     EXPECT_EQ(x, 0.5f);
     EXPECT_EQ(ch.fadeIn.counter, before.fadeIn.counter);
-    EXPECT_EQ(ch.inputBlocker.state, before.inputBlocker.state);
+    EXPECT_EQ(ch.section(RcSection::inputBlocker).state,
+              before.section(RcSection::inputBlocker).state);
 }
 
 TEST(CircuitProcessing, ChannelPairMatchesChannelsProcessedAlone)
@@ -425,8 +430,9 @@ TEST(CircuitProcessing, ChannelPairMatchesChannelsProcessedAlone)
                 for (CircuitChannel* ch : {&left, &leftAlone})
                     setCircuitControls(*ch, 0.4f, 0.9f, 0.3f, 0.1f, 0.6f);
             if (start == 1501)
-                right.stageCInputHighPass.state = rightAlone.stageCInputHighPass.state =
-                    std::numeric_limits<float>::infinity();
+                right.section(RcSection::stageCInputHighPass).state =
+                    rightAlone.section(RcSection::stageCInputHighPass).state =
+                        std::numeric_limits<float>::infinity();
             processChannelPair(left, l.data() + start, right, r.data() + start, length, 1.3f, 0.9f);
             processChannel(leftAlone, lAlone.data() + start, length, 1.3f, 0.9f);
             processChannel(rightAlone, rAlone.data() + start, length, 1.3f, 0.9f);
