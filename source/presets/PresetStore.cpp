@@ -33,18 +33,22 @@ bool PresetStore::isPresetFile(const juce::File& file)
 }
 
 //==============================================================================
-void PresetStore::loadPresetFile(const juce::String& path)
+std::unique_ptr<juce::XmlElement> PresetStore::readPresetDocument(const juce::File& file)
 {
-    const auto text =
-        veltrano::readTextFile(PluginSettings::fileForPath(path), maximumPresetFileBytes);
+    const auto text = veltrano::readTextFile(file, maximumPresetFileBytes);
     if (!text)
-        return;
+        return nullptr;
 
     auto element = StateDocument::parse(*text);
     if (element == nullptr || !element->getTagName().equalsIgnoreCase(StateDocument::tag))
-        return;
+        return nullptr;
+    return element;
+}
 
-    StateDocument::read(*element, instance, StateDocument::Kind::presetFile);
+void PresetStore::loadPresetFile(const juce::String& path)
+{
+    if (const auto element = readPresetDocument(PluginSettings::fileForPath(path)))
+        StateDocument::read(*element, instance, StateDocument::Kind::presetFile);
 }
 
 void PresetStore::findInitialPreset()

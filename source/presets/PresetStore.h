@@ -28,6 +28,10 @@ public:
 
     static bool isPresetFile(const juce::File& file);
 
+    // The state document a preset file holds, or nothing when the file is missing, larger than
+    // a preset can be, not UTF-8, or holds no preset. Every reader of preset files goes here.
+    static std::unique_ptr<juce::XmlElement> readPresetDocument(const juce::File& file);
+
     // Applies a preset file when it holds a state document; anything else is ignored.
     void loadPresetFile(const juce::String& path);
 

@@ -186,7 +186,9 @@ TEST_F(RenderFixture, ParametersApplyAfterThePreset)
     const auto input = stereoPhrase(rate, 1.0);
     const auto inFile = writeWav("in.wav", input, rate);
     const auto low = writePreset("Low", "Gain=\"0.2\" Treble=\"0.9\"");
-    writePreset("High", "Gain=\"0.7\" Treble=\"0.9\"");
+    // Read as the plug-in reads presets: the tag in any case.
+    const auto high = writePreset("High", "Gain=\"0.7\" Treble=\"0.9\"");
+    high.replaceWithText(high.loadFileAsString().replace("Quarrion_Preset", "QUARRION_PRESET"));
 
     const auto overridden = folder.getChildFile("overridden.wav");
     const auto reference = folder.getChildFile("reference.wav");
@@ -212,6 +214,12 @@ TEST_F(RenderFixture, ErrorsExitWithStatusTwoAndLeaveNoOutput)
     garbage.replaceWithText("this is not audio");
     const auto badPreset = folder.getChildFile("bad.vlp");
     badPreset.replaceWithText("<SomethingElse/>");
+    // Refused as the plug-in refuses them: text that is not UTF-8, a file no preset could fill.
+    const auto latin1Preset = folder.getChildFile("latin1.vlp");
+    latin1Preset.replaceWithData("<Quarrion_Preset presetName=\"Caf\xe9\"/>", 36);
+    const auto hugePreset = folder.getChildFile("huge.vlp");
+    hugePreset.replaceWithText("<Quarrion_Preset presetName=\"" +
+                               juce::String::repeatedString("x", 1 << 20) + "\"/>");
     const auto out = folder.getChildFile("out.wav");
     const auto nowhere = folder.getChildFile("no/such/folder/out.wav");
     folder.getChildFile("taken.wav").createDirectory();
@@ -252,6 +260,14 @@ TEST_F(RenderFixture, ErrorsExitWithStatusTwoAndLeaveNoOutput)
          out},
         {{input.getFullPathName(), "-o", out.getFullPathName(), "--preset",
           badPreset.getFullPathName()},
+         "not a Quarrion preset",
+         out},
+        {{input.getFullPathName(), "-o", out.getFullPathName(), "--preset",
+          latin1Preset.getFullPathName()},
+         "not a Quarrion preset",
+         out},
+        {{input.getFullPathName(), "-o", out.getFullPathName(), "--preset",
+          hugePreset.getFullPathName()},
          "not a Quarrion preset",
          out},
         {{input.getFullPathName()}, "no output file", out},

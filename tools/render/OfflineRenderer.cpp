@@ -10,8 +10,8 @@ std::unique_ptr<juce::XmlElement> readPresetFile(const juce::File& file, juce::S
         error = "preset file not found: " + file.getFullPathName();
         return nullptr;
     }
-    auto xml = veltrano::StateDocument::parse(file.loadFileAsString());
-    if (xml == nullptr || !xml->hasTagName(veltrano::StateDocument::tag))
+    auto xml = veltrano::PresetStore::readPresetDocument(file);
+    if (xml == nullptr)
     {
         error = "not a Quarrion preset: " + file.getFullPathName();
         return nullptr;
