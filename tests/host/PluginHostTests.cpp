@@ -120,6 +120,32 @@ std::unique_ptr<juce::AudioPluginInstance> loadLv2(juce::LV2PluginFormat& format
     return format.createInstanceFromDescription(*found[0], 44100.0, 100, error);
 }
 
+// The two formats a host loads the plug-in as; the tests below that hold for both run for each.
+enum class Format
+{
+    vst3,
+    lv2
+};
+
+std::string formatName(const testing::TestParamInfo<Format>& info)
+{
+    return info.param == Format::vst3 ? "Vst3" : "Lv2";
+}
+
+struct EveryFormat : HostFixture, testing::WithParamInterface<Format>
+{
+    // A new instance of this build's bundle in the format under test.
+    std::unique_ptr<juce::AudioPluginInstance> load()
+    {
+        if (GetParam() == Format::lv2)
+            return loadLv2(lv2Format);
+        return std::move(::load(vst3Format, vst3Bundle().getFullPathName()).instance);
+    }
+
+    juce::VST3PluginFormat vst3Format;
+    juce::LV2PluginFormat lv2Format;
+};
+
 // A guitar phrase through an instance, in blocks of 100, letting the message thread run between
 // blocks as a host's does (that is when a plug-in's deferred notifications reach the host).
 juce::AudioBuffer<float> playPhrase(juce::AudioPluginInstance& plugin, int blocks)
@@ -194,21 +220,10 @@ void expectHostValuesHold(juce::AudioPluginInstance& late, juce::AudioPluginInst
 }
 } // namespace
 
-TEST_F(HostFixture, Vst3ValuesSetAfterActivationStayInForce)
+TEST_P(EveryFormat, ValuesSetAfterActivationStayInForce)
 {
-    juce::VST3PluginFormat format;
-    auto late = load(format, vst3Bundle().getFullPathName());
-    auto early = load(format, vst3Bundle().getFullPathName());
-    ASSERT_NE(late.instance, nullptr);
-    ASSERT_NE(early.instance, nullptr);
-    expectHostValuesHold(*late.instance, *early.instance);
-}
-
-TEST_F(HostFixture, Lv2ValuesSetAfterActivationStayInForce)
-{
-    juce::LV2PluginFormat format;
-    auto late = loadLv2(format);
-    auto early = loadLv2(format);
+    auto late = load();
+    auto early = load();
     ASSERT_NE(late, nullptr);
     ASSERT_NE(early, nullptr);
     expectHostValuesHold(*late, *early);
@@ -321,32 +336,20 @@ void expectStateRoundTrip(juce::AudioPluginInstance& saved, juce::AudioPluginIns
 }
 } // namespace
 
-TEST_F(HostFixture, Vst3StateRoundTripBetweenPlayingInstances)
+TEST_P(EveryFormat, StateRoundTripBetweenPlayingInstances)
 {
-    juce::VST3PluginFormat format;
-    auto a = load(format, vst3Bundle().getFullPathName());
-    auto b = load(format, vst3Bundle().getFullPathName());
-    ASSERT_NE(a.instance, nullptr);
-    ASSERT_NE(b.instance, nullptr);
-    expectStateRoundTrip(*a.instance, *b.instance);
-}
-
-TEST_F(HostFixture, Lv2StateRoundTripBetweenPlayingInstances)
-{
-    juce::LV2PluginFormat format;
-    auto a = loadLv2(format);
-    auto b = loadLv2(format);
+    auto a = load();
+    auto b = load();
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     expectStateRoundTrip(*a, *b);
 }
 
-TEST_F(HostFixture, Vst3LatencyFollowsHqAndBypassIsUndelayed)
+TEST_P(EveryFormat, LatencyFollowsHqAndBypassIsUndelayed)
 {
-    juce::VST3PluginFormat format;
-    auto plugin = load(format, vst3Bundle().getFullPathName());
-    ASSERT_NE(plugin.instance, nullptr);
-    auto& p = *plugin.instance;
+    auto plugin = load();
+    ASSERT_NE(plugin, nullptr);
+    auto& p = *plugin;
     p.prepareToPlay(44100.0, 512);
 
     juce::AudioBuffer<float> in(2, 512);
@@ -435,15 +438,14 @@ TEST_F(HostFixture, Vst3BusArrangements)
     stereo.releaseResources();
 }
 
-TEST_F(HostFixture, Vst3SurvivesRatesBlockSizesAndRandomInput)
+TEST_P(EveryFormat, SurvivesRatesBlockSizesAndRandomInput)
 {
     // What a plug-in validator does: repeated activation at every common rate and block size,
     // with silence and random input and random automation; the output must stay finite and
     // free of subnormal numbers.
-    juce::VST3PluginFormat format;
-    auto plugin = load(format, vst3Bundle().getFullPathName());
-    ASSERT_NE(plugin.instance, nullptr);
-    auto& p = *plugin.instance;
+    auto plugin = load();
+    ASSERT_NE(plugin, nullptr);
+    auto& p = *plugin;
     juce::Random random(42);
 
     for (double rate : {44100.0, 48000.0, 88200.0, 96000.0, 192000.0})
@@ -547,3 +549,6 @@ TEST_F(HostFixture, Lv2LoadsWithTheSameParametersAndState)
     EXPECT_GT(a->getLatencySamples(), 0);
     a->releaseResources();
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, EveryFormat, testing::Values(Format::vst3, Format::lv2),
+                         formatName);
