@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# The circuit model on 64-bit ARM, the processor family of current Macs: builds the circuit
-# library and its tests with clang for aarch64 (the two-lane SIMD code must compile and give the
-# same results there) and runs them under qemu. Installs the cross compiler's headers and qemu if
-# they are missing. Needs no JUCE.
+# The circuit model on 64-bit ARM, the processor family of current Macs: cross-builds the
+# circuit's own CMake test targets (tests/circuit) with clang for aarch64 — the two-lane SIMD code
+# must compile and give the same results there — and runs them with ctest under qemu. Configures
+# the project with cmake/toolchains/aarch64-linux-gnu-clang.cmake and QUARRION_CIRCUIT_ONLY, so it
+# needs no JUCE; GoogleTest is compiled for ARM from Debian's sources. Installs the cross
+# compiler, qemu and the tools if they are missing. QUARRION_JOBS (2) sets the parallel jobs.
 #
 # Usage: tools/check-circuit-arm64.sh [WORK_DIR]   (default: build-arm64)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 work="${1:-build-arm64}"
-packages=(clang-14 g++-aarch64-linux-gnu qemu-user libgtest-dev)
+jobs="${QUARRION_JOBS:-2}"
+packages=(clang-14 g++-aarch64-linux-gnu qemu-user libgtest-dev cmake ninja-build)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -22,32 +25,10 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-sysroot=/usr/aarch64-linux-gnu
-gtest=/usr/src/googletest/googletest
-cxx=(clang++-14 --target=aarch64-linux-gnu --gcc-toolchain=/usr
-     -isystem "$sysroot/include/c++/12" -isystem "$sysroot/include/c++/12/aarch64-linux-gnu"
-     -isystem "$sysroot/include" -std=c++17 -O3)
-
-mkdir -p "$work"
-objects=()
-compile() { # compile SOURCE [flags...]
-    local source="$1" object
-    shift
-    object="$work/$(basename "${source%.*}").o"
-    "${cxx[@]}" "$@" -c "$source" -o "$object"
-    objects+=("$object")
-}
-
-compile "$gtest/src/gtest-all.cc" -w -I"$gtest/include" -I"$gtest"
-compile "$gtest/src/gtest_main.cc" -w -I"$gtest/include"
-for source in source/circuit/*.cpp; do
-    compile "$source" -Wall -Wextra -Werror -Isource
-done
-# AllocationTests replaces the global operator new and runs in a program of its own on the host.
-for source in tests/circuit/*Tests.cpp; do
-    [ "$(basename "$source")" = AllocationTests.cpp ] && continue
-    compile "$source" -Wall -Wextra -Isource -Itests -I"$gtest/include"
-done
-
-aarch64-linux-gnu-g++ -o "$work/quarrion_circuit_tests" "${objects[@]}" -lpthread
-qemu-aarch64 -L "$sysroot" "$work/quarrion_circuit_tests"
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(pwd)}"
+# Warnings fail the check: clang's for aarch64 are ones the host's GCC build never shows.
+cmake -S . -B "$work" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$(pwd)/cmake/toolchains/aarch64-linux-gnu-clang.cmake" \
+    -DQUARRION_CIRCUIT_ONLY=ON -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+cmake --build "$work" --parallel "$jobs"
+ctest --test-dir "$work" --no-tests=error --output-on-failure --parallel "$jobs"
