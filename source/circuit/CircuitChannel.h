@@ -39,6 +39,9 @@ struct CircuitComponents
 };
 
 constexpr int numCircuitVariants = 3;
+// The variants' names, as users see them and the host's text reads them.
+inline constexpr std::array<const char*, numCircuitVariants> circuitVariantNames{"Default",
+                                                                                 "Bright", "Sharp"};
 
 // Component values of variant 0 ("Default"), 1 ("Bright") or 2 ("Sharp"); other indices give
 // the Default values.

@@ -39,17 +39,9 @@ CircuitComponents variantComponents(int index) noexcept
 
 const char* variantNameOf(int index) noexcept
 {
-    switch (index)
-    {
-    case 0:
-        return "Default";
-    case 1:
-        return "Bright";
-    case 2:
-        return "Sharp";
-    default:
+    if (index < 0 || index >= numCircuitVariants)
         return nullptr;
-    }
+    return circuitVariantNames[static_cast<size_t>(index)];
 }
 
 int circuitVariantForIndex(int index) noexcept

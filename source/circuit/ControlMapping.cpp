@@ -19,23 +19,23 @@ float realValue(float normalised, float start, float end) noexcept
 ControlSettings mapControls(const ControlValues& v) noexcept
 {
     ControlSettings s;
-    s.powerTarget = v.power;
-    s.mixTarget = v.mix;
-    s.gain = v.gain;
-    s.bass = v.bass;
-    s.contour = v.contour;
-    s.treble = v.treble;
-    s.volume = v.volume;
+    s.powerTarget = v[powerIndex];
+    s.mixTarget = v[mixIndex];
+    s.gain = v[gainIndex];
+    s.bass = v[bassIndex];
+    s.contour = v[contourIndex];
+    s.treble = v[trebleIndex];
+    s.volume = v[volumeIndex];
     s.inputGainLinear =
-        decibelsToGain(realValue(v.inputGain, -trimRangeDecibels, trimRangeDecibels));
+        decibelsToGain(realValue(v[inputGainIndex], -trimRangeDecibels, trimRangeDecibels));
     s.outputGainLinear =
-        decibelsToGain(realValue(v.outputGain, -trimRangeDecibels, trimRangeDecibels));
+        decibelsToGain(realValue(v[outputGainIndex], -trimRangeDecibels, trimRangeDecibels));
     // Against the float 0.001f: GATE set to 0.001 (shown as 0.1 %) must leave the gate off, and
     // the float nearest 0.001 lies just above the double 0.001.
-    s.gateActive = v.gate > 0.001f;
-    s.gateThreshold = gateThresholdFromParameter(v.gate);
+    s.gateActive = v[gateIndex] > 0.001f;
+    s.gateThreshold = gateThresholdFromParameter(v[gateIndex]);
     s.circuitVariant = circuitVariantForIndex(
-        roundCircuitIndex(realValue(v.circuitType, 0.0f, highestCircuitIndex)));
+        roundCircuitIndex(realValue(v[circuitTypeIndex], 0.0f, highestCircuitIndex)));
     return s;
 }
 } // namespace veltrano

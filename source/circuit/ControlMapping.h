@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 namespace veltrano
 {
 // Input and output gain run over plus and minus this many decibels; circuit indices over 0 to
@@ -7,21 +9,28 @@ namespace veltrano
 inline constexpr float trimRangeDecibels = 24.0f;
 inline constexpr float highestCircuitIndex = 23.0f;
 
-// The host controls as the control update reads them, each normalised to 0..1.
-struct ControlValues
+// The host parameters by the index the host sees them at; the parameter table (state room)
+// describes each. The order is part of every saved session: never reorder or insert.
+enum ParameterIndex : int
 {
-    float power = 1.0f;
-    float gain = 0.5f;
-    float bass = 0.5f;
-    float contour = 0.5f;
-    float treble = 0.5f;
-    float volume = 0.5f;
-    float inputGain = 0.5f;
-    float outputGain = 0.5f;
-    float mix = 1.0f;
-    float gate = 0.0f;
-    float circuitType = 0.0f;
+    powerIndex = 0,
+    gainIndex,
+    bassIndex,
+    contourIndex,
+    trebleIndex,
+    volumeIndex,
+    inputGainIndex,
+    outputGainIndex,
+    mixIndex,
+    hqIndex,
+    gateIndex,
+    circuitTypeIndex,
+    numParameters
 };
+
+// The host controls as the control update reads them: each parameter's value normalised to
+// 0..1, by its index.
+using ControlValues = std::array<float, numParameters>;
 
 // What the controls set in the circuit and around it.
 struct ControlSettings

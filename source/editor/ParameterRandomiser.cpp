@@ -5,19 +5,22 @@ namespace veltrano
 
 float randomisedValue(int parameterIndex, float draw, const RK_NewFloatParameter& parameter)
 {
-    switch (parameterIndex)
+    const auto& entry = parameterTable[(size_t)parameterIndex];
+    switch (entry.kind)
     {
-    case powerIndex:
+    case ControlKind::onOff:
         return draw < 0.5f ? 0.0f : 1.0f;
-    case circuitTypeIndex:
+    case ControlKind::choice:
     {
-        // Only indices 0, 1 and 2 name circuits; the parameter's range is wider.
-        const int circuit = juce::jlimit(0, 2, (int)(draw * 3.0f));
-        return parameter.toNormalised((float)circuit);
+        // One of the named choices; the parameter's range is wider.
+        const int choice =
+            juce::jlimit(0, entry.numChoices - 1, (int)(draw * (float)entry.numChoices));
+        return parameter.toNormalised((float)choice);
     }
-    default:
-        return draw;
+    case ControlKind::continuous:
+        break;
     }
+    return draw;
 }
 
 void randomiseParameters(StateDocument::Target& instance, juce::Random& random)
@@ -26,7 +29,8 @@ void randomiseParameters(StateDocument::Target& instance, juce::Random& random)
     for (int i = 0; i < numParameters; ++i)
     {
         const float draw = random.nextFloat();
-        if (i == hqIndex || state.lockFlags[(size_t)i].load() != 0)
+        const auto& entry = parameterTable[(size_t)i];
+        if (!entry.recalledByPresets || (entry.lockable && state.lockFlags[(size_t)i].load() != 0))
             continue;
 
         auto& p = instance.parameter(i);

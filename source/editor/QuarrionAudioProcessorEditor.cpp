@@ -248,9 +248,9 @@ QuarrionAudioProcessorEditor::QuarrionAudioProcessorEditor(const EditorContext& 
         circuitMenu.setColour(id, transparent);
     circuitMenu.setColour(juce::ComboBox::textColourId, textColour);
     circuitMenu.setColour(juce::ComboBox::outlineColourId, textColour);
-    circuitMenu.addItem("Default", 1);
-    circuitMenu.addItem("Bright", 2);
-    circuitMenu.addItem("Sharp", 3);
+    const auto& circuitType = parameterTable[circuitTypeIndex];
+    for (int i = 0; i < circuitType.numChoices; ++i)
+        circuitMenu.addItem(circuitType.choices[i], i + 1);
     circuitMenu.setSelectedId(state.circuitIndex.load() + 1, juce::dontSendNotification);
 
     for (auto* knob : filmKnobs)

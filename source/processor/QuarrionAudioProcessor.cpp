@@ -358,17 +358,8 @@ void QuarrionAudioProcessor::updateCircuitFromParameters() noexcept
         return;
 
     ControlValues values;
-    values.power = normalised(powerIndex);
-    values.gain = normalised(gainIndex);
-    values.bass = normalised(bassIndex);
-    values.contour = normalised(contourIndex);
-    values.treble = normalised(trebleIndex);
-    values.volume = normalised(volumeIndex);
-    values.inputGain = normalised(inputGainIndex);
-    values.outputGain = normalised(outputGainIndex);
-    values.mix = normalised(mixIndex);
-    values.gate = normalised(gateIndex);
-    values.circuitType = normalised(circuitTypeIndex);
+    for (int i = 0; i < numParameters; ++i)
+        values[(size_t)i] = normalised(i);
     const ControlSettings settings = mapControls(values);
 
     if (powerSmoother.target != settings.powerTarget)

@@ -1,6 +1,5 @@
 #include "state/RK_NewFloatParameter.h"
 
-#include "circuit/CircuitChannel.h"
 #include "state/ParameterTable.h"
 
 namespace veltrano
@@ -39,13 +38,19 @@ juce::String RK_NewFloatParameter::getName(int) const
     return parameterName;
 }
 
-juce::String RK_NewFloatParameter::getText(float normalised, int) const
+const ParameterInfo* RK_NewFloatParameter::info() const
 {
     const int index = getParameterIndex();
-    if (index == hqIndex || index == powerIndex)
+    return index >= 0 && index < numParameters ? &parameterTable[(size_t)index] : nullptr;
+}
+
+juce::String RK_NewFloatParameter::getText(float normalised, int) const
+{
+    const auto* entry = info();
+    if (entry != nullptr && entry->kind == ControlKind::onOff)
         return normalised != 0.0f ? "On" : "Off";
 
-    if (index == circuitTypeIndex)
+    if (entry != nullptr && entry->kind == ControlKind::choice)
         return owner.getCircuitName();
 
     const auto realValue = range.convertFrom0to1(juce::jlimit(0.0f, 1.0f, normalised));
@@ -56,18 +61,18 @@ float RK_NewFloatParameter::getValueForText(const juce::String& text) const
 {
     // The words getText shows read back as what they name; anything else is read as a number.
     const auto word = text.trim();
-    const int index = getParameterIndex();
-    if (index == hqIndex || index == powerIndex)
+    const auto* entry = info();
+    if (entry != nullptr && entry->kind == ControlKind::onOff)
     {
         if (word.equalsIgnoreCase("On"))
             return 1.0f;
         if (word.equalsIgnoreCase("Off"))
             return 0.0f;
     }
-    else if (index == circuitTypeIndex)
+    else if (entry != nullptr && entry->kind == ControlKind::choice)
     {
-        for (int i = 0; i < numCircuitVariants; ++i)
-            if (word.equalsIgnoreCase(variantNameOf(i)))
+        for (int i = 0; i < entry->numChoices; ++i)
+            if (word.equalsIgnoreCase(entry->choices[i]))
                 return range.convertTo0to1(static_cast<float>(i));
     }
 

@@ -20,6 +20,8 @@ protected:
 
 // A continuous float parameter with a linear range. Values are stored normalised and unclamped;
 // every write tells the owner that the circuit needs a control update.
+struct ParameterInfo;
+
 class RK_NewFloatParameter : public juce::AudioProcessorParameterWithID
 {
 public:
@@ -49,6 +51,9 @@ public:
     {
         return range.convertTo0to1(juce::jlimit(range.start, range.end, realValue));
     }
+
+    // This parameter's row of the parameter table; null until it has its place in a processor.
+    const ParameterInfo* info() const;
 
     const juce::NormalisableRange<float> range;
 

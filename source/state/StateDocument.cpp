@@ -12,11 +12,6 @@ namespace veltrano
 {
 namespace
 {
-juce::String attributeNameFor(const RK_NewFloatParameter& p)
-{
-    return p.getName(256).removeCharacters(" ");
-}
-
 // A normalised value from a document. Hand-edited or damaged documents must not drive the
 // circuit with an infinite or out-of-range control: values are limited to 0..1, and one that
 // is not a number counts as missing.
@@ -41,11 +36,12 @@ void StateDocument::write(juce::XmlElement& element, Target& target, Kind kind)
 
     for (int i = 0; i < numParameters; ++i)
     {
+        const auto& entry = parameterTable[(size_t)i];
         const auto& p = target.parameter(i);
-        if (i == circuitTypeIndex)
-            element.setAttribute("CircuitType", juce::roundToInt(p.getRealValue()));
+        if (entry.kind == ControlKind::choice)
+            element.setAttribute(entry.attribute, juce::roundToInt(p.getRealValue()));
         else
-            element.setAttribute(attributeNameFor(p), static_cast<double>(p.getValue()));
+            element.setAttribute(entry.attribute, static_cast<double>(p.getValue()));
     }
 
     if (kind == Kind::hostState)
@@ -85,20 +81,20 @@ void StateDocument::read(const juce::XmlElement& element, Target& target, Kind k
 
     for (int i = 0; i < numParameters; ++i)
     {
+        const auto& entry = parameterTable[(size_t)i];
         auto& p = target.parameter(i);
-        const auto key = attributeNameFor(p);
 
-        if (i == circuitTypeIndex)
+        if (entry.kind == ControlKind::choice)
         {
-            const int index = element.getStringAttribute("CircuitType").getIntValue();
+            const int index = element.getStringAttribute(entry.attribute).getIntValue();
             target.setCircuitTypeIndex(
                 static_cast<float>(juce::jlimit(0, juce::roundToInt(p.range.end), index)));
             continue;
         }
 
-        const float value = documentValue(element, key, p.getDefaultValue());
-
-        if (editor.lockFlags[(size_t)i].load() == 0 && i != hqIndex)
+        const float value = documentValue(element, entry.attribute, p.getDefaultValue());
+        const bool locked = entry.lockable && editor.lockFlags[(size_t)i].load() != 0;
+        if (entry.recalledByPresets && !locked)
             target.applyParameterValue(i, value);
     }
 }

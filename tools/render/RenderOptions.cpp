@@ -29,19 +29,23 @@ parseParameterSetting(const juce::String& text)
 
     const auto& entry = parameterTable[static_cast<size_t>(index)];
     float real = 0.0f;
-    const bool isSwitch = index == powerIndex || index == hqIndex;
+    const bool isSwitch = entry.kind == ControlKind::onOff;
 
     if (isSwitch && (value.equalsIgnoreCase("on") || value.equalsIgnoreCase("off")))
         real = value.equalsIgnoreCase("on") ? 1.0f : 0.0f;
-    else if (index == circuitTypeIndex && !value.containsOnly("0123456789."))
+    else if (entry.kind == ControlKind::choice && !value.containsOnly("0123456789."))
     {
         int found = -1;
-        for (int i = 0; variantNameOf(i) != nullptr; ++i)
-            if (value.equalsIgnoreCase(variantNameOf(i)))
+        juce::StringArray names;
+        for (int i = 0; i < entry.numChoices; ++i)
+        {
+            names.add(entry.choices[i]);
+            if (value.equalsIgnoreCase(entry.choices[i]))
                 found = i;
+        }
         if (found < 0)
-            return {std::nullopt,
-                    "unknown circuit \"" + value + "\" for MODS (Default, Bright or Sharp)"};
+            return {std::nullopt, "unknown circuit \"" + value + "\" for " + entry.id + " (" +
+                                      names.joinIntoString(", ") + ")"};
         real = static_cast<float>(found);
     }
     else
