@@ -66,40 +66,9 @@ protected:
 // Pictures of the whole editor against committed references. QUARRION_RECORD_REFERENCE=1
 // writes them anew (and skips the comparison); a missing reference fails.
 
-juce::File editorReference(int width, int height, bool forRecording)
-{
-    return veltrano::test::referenceFile(
-        juce::File(QUARRION_EDITOR_REFERENCE_DIR),
-        "editor_" + juce::String(width) + "x" + juce::String(height) + ".png", forRecording);
-}
-
-// Share of pixels with a channel off by more than 24, and the mean channel difference.
-struct ImageDifference
-{
-    double share = 0.0, mean = 0.0;
-    // Room for a few pixels of rasterising difference (same JUCE and FreeType as the Debian
-    // build); a control moved by two pixels or a small icon appearing is outside it.
-    bool withinTolerance() const { return share < 0.00002 && mean < 0.02; }
-};
-
-ImageDifference compareImages(const juce::Image& a, const juce::Image& b)
-{
-    juce::int64 differing = 0;
-    double total = 0.0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt(x, y), q = b.getPixelAt(x, y);
-            const int d[] = {std::abs(p.getRed() - q.getRed()),
-                             std::abs(p.getGreen() - q.getGreen()),
-                             std::abs(p.getBlue() - q.getBlue())};
-            total += (d[0] + d[1] + d[2]) / 3.0;
-            if (std::max({d[0], d[1], d[2]}) > 24)
-                ++differing;
-        }
-    const double pixels = (double)a.getWidth() * a.getHeight();
-    return {differing / pixels, total / pixels};
-}
+// Room for a few pixels of rasterising difference (same JUCE and FreeType as the Debian build); a
+// control moved by two pixels or a small icon appearing is outside it.
+const test::PictureTolerance editorTolerance{24, 0.00002, 0.02};
 
 class EditorPicture : public EditorWindow, public ::testing::WithParamInterface<std::pair<int, int>>
 {
@@ -114,27 +83,9 @@ TEST_P(EditorPicture, MatchesItsReference)
 
     const auto picture = editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f)
                              .convertedToFormat(juce::Image::RGB);
-    const bool recording =
-        juce::SystemStats::getEnvironmentVariable("QUARRION_RECORD_REFERENCE", {}) == "1";
-    const auto file = editorReference(width, height, recording);
-
-    if (recording)
-    {
-        file.getParentDirectory().createDirectory();
-        file.deleteFile();
-        juce::FileOutputStream out(file);
-        ASSERT_TRUE(out.openedOk()) << file.getFullPathName();
-        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(picture, out));
-        GTEST_SKIP() << "recorded " << file.getFullPathName();
-    }
-
-    ASSERT_TRUE(file.existsAsFile()) << "missing reference " << file.getFullPathName()
-                                     << " (QUARRION_RECORD_REFERENCE=1 records it)";
-    const auto reference = juce::ImageFileFormat::loadFrom(file);
-    ASSERT_EQ(reference.getBounds(), picture.getBounds());
-    const auto difference = compareImages(picture, reference);
-    EXPECT_TRUE(difference.withinTolerance())
-        << "differing pixels " << difference.share << ", mean difference " << difference.mean;
+    test::expectMatchesReference(picture, juce::File(QUARRION_EDITOR_REFERENCE_DIR),
+                                 "editor_" + juce::String(width) + "x" + juce::String(height),
+                                 editorTolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, EditorPicture,
@@ -151,16 +102,19 @@ TEST(EditorPictureComparison, SeesAKnobMovedByTwoPixelsAndAMissingIcon)
     ASSERT_NE(knob, nullptr);
     knob->setTopLeftPosition(knob->getX() + 2, knob->getY());
     const auto after = editor->createComponentSnapshot(editor->getLocalBounds());
-    EXPECT_FALSE(compareImages(before, after).withinTolerance());
-    EXPECT_TRUE(compareImages(before, before).withinTolerance());
+    auto accepted = [&](const juce::Image& drawn)
+    {
+        return editorTolerance.accepts(test::compareImages(drawn, before, editorTolerance.channel));
+    };
+    EXPECT_FALSE(accepted(after));
+    EXPECT_TRUE(accepted(before));
 
     // The news bell hidden: a 14-pixel glyph.
     knob->setTopLeftPosition(knob->getX() - 2, knob->getY());
     auto* bell = findChild<juce::Component>(*editor, "newsfeedIcon");
     ASSERT_NE(bell, nullptr);
     bell->setVisible(false);
-    EXPECT_FALSE(compareImages(before, editor->createComponentSnapshot(editor->getLocalBounds()))
-                     .withinTolerance());
+    EXPECT_FALSE(accepted(editor->createComponentSnapshot(editor->getLocalBounds())));
 }
 
 //==============================================================================

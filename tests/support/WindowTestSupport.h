@@ -8,6 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <dlfcn.h>
+#include <limits>
 
 namespace veltrano::test
 {
@@ -107,11 +108,51 @@ inline juce::File referenceFile(const juce::File& folder, const juce::String& fi
     return forRecording || own.existsAsFile() ? own : folder.getChildFile(fileName);
 }
 
-// Compares `image` with `folder`/`name`.png (see referenceFile), every channel of every pixel
-// within `tolerance`. QUARRION_RECORD_REFERENCE=1 writes the reference instead (and skips); a
-// missing reference fails. On a difference the drawn image is kept in the temporary folder for a
-// look.
+// How two pictures differ. A pixel differs when one of its channels (alpha too) is off by more
+// than the channel tolerance it was compared with.
+struct ImageDifference
+{
+    juce::int64 differing = 0;
+    // Share of differing pixels, and the mean difference of the colour channels (red, green and
+    // blue alike) over all pixels.
+    double share = 0.0, mean = 0.0;
+    // The largest channel difference, and the area holding the differing pixels.
+    int worst = 0;
+    juce::Rectangle<int> area;
+};
+
+// Compares two pictures of the same size.
+ImageDifference compareImages(const juce::Image& drawn, const juce::Image& reference,
+                              int channelTolerance);
+
+// When two pictures count as the same: fewer differing pixels than `share` of all (with 0, none
+// may differ) and a mean colour difference below `mean`.
+struct PictureTolerance
+{
+    int channel = 0;
+    double share = 0.0;
+    double mean = std::numeric_limits<double>::infinity();
+
+    // Every channel of every pixel within `tolerance`.
+    static PictureTolerance perChannel(int tolerance) { return {tolerance}; }
+
+    bool accepts(const ImageDifference& d) const
+    {
+        return (d.differing == 0 || d.share < share) && d.mean < mean;
+    }
+};
+
+// Compares `image` with `folder`/`name`.png (see referenceFile). QUARRION_RECORD_REFERENCE=1
+// writes the reference instead (and skips); a missing reference fails. On a difference the drawn
+// image is kept in the temporary folder for a look.
 void expectMatchesReference(const juce::Image& image, const juce::File& folder,
-                            const juce::String& name, int tolerance);
+                            const juce::String& name, const PictureTolerance& tolerance);
+
+// The same, every channel of every pixel within `tolerance`.
+inline void expectMatchesReference(const juce::Image& image, const juce::File& folder,
+                                   const juce::String& name, int tolerance)
+{
+    expectMatchesReference(image, folder, name, PictureTolerance::perChannel(tolerance));
+}
 
 } // namespace veltrano::test
