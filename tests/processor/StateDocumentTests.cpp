@@ -378,3 +378,32 @@ TEST_F(StateFixture, AnIndexPastTheLastCircuitReloadsWithTheSameSound)
     EXPECT_EQ(restored.parameter(circuitTypeIndex).getCurrentValueAsText(), "Sharp");
     EXPECT_TRUE(restored.getChannel(0).components == variantComponents(2));
 }
+
+// What the table says of each control decides what a preset load does with it: a locked control
+// that can be locked keeps its value, a lock on any other is no lock, and HQ is never recalled.
+TEST_F(StateFixture, PresetLoadsFollowEachControlsRecallAndLock)
+{
+    for (int i = 0; i < numParameters; ++i)
+        processor.parameter(i).setValue(0.75f);
+    for (auto& flag : processor.lockFlags)
+        flag = 1;
+
+    juce::String attributes;
+    for (const auto& entry : parameterTable)
+        if (entry.kind != ControlKind::choice)
+            attributes << entry.attribute << "=\"0.25\" ";
+    applyLater("<Quarrion_Preset " + attributes + "CircuitType=\"1\"/>");
+
+    int kept = 0;
+    for (int i = 0; i < numParameters; ++i)
+    {
+        const auto& entry = parameterTable[(size_t)i];
+        if (entry.kind == ControlKind::choice)
+            continue;
+        const bool keeps = entry.lockable || !entry.recalledByPresets;
+        EXPECT_EQ(processor.parameter(i).getValue(), keeps ? 0.75f : 0.25f) << entry.id;
+        kept += keeps ? 1 : 0;
+    }
+    EXPECT_EQ(kept, 7) << "the five knobs, POWER and HQ";
+    EXPECT_EQ(processor.parameter(circuitTypeIndex).getRealValue(), 1.0f);
+}
