@@ -85,11 +85,7 @@ ScaledFilmStrip& FilmStripKnob::currentStrip()
 
 int FilmStripKnob::frameIndexFor(double value) const
 {
-    // JUCE declares the mapping non-const although it only reads the range.
-    const auto p = (float)const_cast<FilmStripKnob*>(this)->valueToProportionOfLength(
-        juce::jlimit(getMinimum(), getMaximum(), value));
-    const int frame = (int)((float)(numFrames - 1) * p);
-    return juce::jlimit(0, juce::jmax(0, numFrames - 1), frame);
+    return filmStripFrameFor(*this, value, numFrames);
 }
 
 void FilmStripKnob::paint(juce::Graphics& g)

@@ -23,11 +23,7 @@ RK_Animation::~RK_Animation()
 
 int RK_Animation::frameIndexFor(double value) const
 {
-    // JUCE declares the mapping non-const although it only reads the range.
-    const auto p = (float)const_cast<RK_Animation*>(this)->valueToProportionOfLength(
-        juce::jlimit(getMinimum(), getMaximum(), value));
-    const int frame = (int)((float)(numFrames - 1) * p);
-    return juce::jlimit(0, juce::jmax(0, numFrames - 1), frame);
+    return filmStripFrameFor(*this, value, numFrames);
 }
 
 void RK_Animation::paint(juce::Graphics& g)

@@ -65,4 +65,13 @@ void ScaledFilmStrip::drawFrame(juce::Graphics& g, int frame, int width, int hei
         g.drawImage(scaled, 0, 0, width, height, 0, 0, w, h);
 }
 
+int filmStripFrameFor(const juce::Slider& slider, double value, int numFrames)
+{
+    // JUCE declares the mapping non-const although it only reads the range.
+    const auto p = (float)const_cast<juce::Slider&>(slider).valueToProportionOfLength(
+        juce::jlimit(slider.getMinimum(), slider.getMaximum(), value));
+    const int frame = (int)((float)(numFrames - 1) * p);
+    return juce::jlimit(0, juce::jmax(0, numFrames - 1), frame);
+}
+
 } // namespace veltrano

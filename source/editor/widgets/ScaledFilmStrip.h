@@ -45,4 +45,9 @@ private:
     int framesResampled = 0;
 };
 
+// The frame a slider drawn from a strip of `numFrames` frames shows for `value`: (int) ((N - 1) p)
+// of the value's proportion p, so the last frame only at the very end of the range; values
+// outside the range show the end frames.
+int filmStripFrameFor(const juce::Slider& slider, double value, int numFrames);
+
 } // namespace veltrano
