@@ -40,8 +40,10 @@ void BM_processChannel(benchmark::State& state)
     const auto block = static_cast<int>(state.range(1));
     CircuitChannel channel;
     prepareChannel(channel, rate, 0, computeGuessTable(rate));
-    setCircuitControls(channel, static_cast<float>(state.range(2)) / 100.0f, 0.5f, 0.5f, 0.5f,
-                       0.7f);
+    ControlSettings knobs;
+    knobs.gain = static_cast<float>(state.range(2)) / 100.0f;
+    knobs.volume = 0.7f;
+    setCircuitControls(channel, knobs);
     const auto source = pluck(static_cast<int>(rate), rate, 0.5f);
     std::vector<float> buffer(static_cast<size_t>(block));
     size_t pos = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "circuit/ControlLaws.h"
+#include "circuit/ControlMapping.h"
 #include "circuit/CrossfadeSmoother.h"
 #include "circuit/DiodeClipper.h"
 #include "circuit/FadeInRamp.h"
@@ -105,9 +106,9 @@ void updateSectionCoefficients(CircuitChannel&) noexcept;
 
 void restartFadeIn(CircuitChannel&) noexcept;
 
-// The five knobs, normalised 0..1 (values outside are clamped, NaN counts as 0).
-void setCircuitControls(CircuitChannel&, float gain, float bass, float contour, float treble,
-                        float volume) noexcept;
+// The knobs of `settings` that play in the circuit (GAIN, BASS, CONTOUR, TREBLE, VOLUME),
+// normalised 0..1 (values outside are clamped, NaN counts as 0).
+void setCircuitControls(CircuitChannel&, const ControlSettings& settings) noexcept;
 
 // The circuit over one channel's samples, in place. Non-finite input samples count as silence;
 // a channel whose state has gone non-finite is reset and faded in again.

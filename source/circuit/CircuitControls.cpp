@@ -17,14 +17,13 @@ float knob(float x) noexcept
 }
 } // namespace
 
-void setCircuitControls(CircuitChannel& ch, float gain, float bass, float contour, float treble,
-                        float volume) noexcept
+void setCircuitControls(CircuitChannel& ch, const ControlSettings& settings) noexcept
 {
-    gain = knob(gain);
-    bass = knob(bass);
-    contour = knob(contour);
-    treble = knob(treble);
-    volume = knob(volume);
+    const float gain = knob(settings.gain);
+    const float bass = knob(settings.bass);
+    const float contour = knob(settings.contour);
+    const float treble = knob(settings.treble);
+    const float volume = knob(settings.volume);
     const CircuitComponents& k = ch.components;
 
     // Stage A: non-inverting, the gain pot over 3.3k.

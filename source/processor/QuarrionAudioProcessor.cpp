@@ -382,8 +382,7 @@ void QuarrionAudioProcessor::updateCircuitFromParameters() noexcept
     }
 
     for (auto& channel : channels)
-        setCircuitControls(channel, settings.gain, settings.bass, settings.contour, settings.treble,
-                           settings.volume);
+        setCircuitControls(channel, settings);
 
     inputGainLinear = settings.inputGainLinear;
     outputGainLinear = settings.outputGainLinear;

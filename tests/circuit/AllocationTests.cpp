@@ -24,7 +24,7 @@ TEST(RealTimeSafety, AudioThreadCallsDoNotAllocate)
     const test::AllocationScope scope;
     prepareChannel(channel, 44100.0, 0, table44);
     prepareGate(gate, filter, 44100.0);
-    setCircuitControls(channel, 0.7f, 0.3f, 0.5f, 0.8f, 0.6f);
+    setCircuitControls(channel, test::knobs(0.7f, 0.3f, 0.5f, 0.8f, 0.6f));
     for (int variant : {1, 2, 23, 0})
     {
         selectVariant(channel, variant, table44);

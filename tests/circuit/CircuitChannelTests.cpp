@@ -428,7 +428,7 @@ TEST(CircuitProcessing, ChannelPairMatchesChannelsProcessedAlone)
         {
             if (start == 1000)
                 for (CircuitChannel* ch : {&left, &leftAlone})
-                    setCircuitControls(*ch, 0.4f, 0.9f, 0.3f, 0.1f, 0.6f);
+                    setCircuitControls(*ch, test::knobs(0.4f, 0.9f, 0.3f, 0.1f, 0.6f));
             if (start == 1501)
                 right.section(RcSection::stageCInputHighPass).state =
                     rightAlone.section(RcSection::stageCInputHighPass).state =

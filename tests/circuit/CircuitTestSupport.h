@@ -10,6 +10,18 @@ namespace veltrano::test
 {
 constexpr double pi = 3.14159265358979323846;
 
+// The five circuit knobs at these positions, everything else at its default.
+inline ControlSettings knobs(float gain, float bass, float contour, float treble, float volume)
+{
+    ControlSettings settings;
+    settings.gain = gain;
+    settings.bass = bass;
+    settings.contour = contour;
+    settings.treble = treble;
+    settings.volume = volume;
+    return settings;
+}
+
 // A channel prepared for a rate and variant, knobs set, fade-in done or not.
 inline CircuitChannel preparedChannel(double rate, int variant, float gain = 0.5f,
                                       float bass = 0.5f, float contour = 0.5f, float treble = 0.5f,
@@ -17,7 +29,7 @@ inline CircuitChannel preparedChannel(double rate, int variant, float gain = 0.5
 {
     CircuitChannel channel;
     prepareChannel(channel, rate, variant, computeGuessTable(rate));
-    setCircuitControls(channel, gain, bass, contour, treble, volume);
+    setCircuitControls(channel, knobs(gain, bass, contour, treble, volume));
     return channel;
 }
 

@@ -67,7 +67,7 @@ TEST(GuessTable, CopiedTableIsBitIdenticalToSweepingInPlace)
         EXPECT_EQ(a.clipper.guessTable.values, b.clipper.guessTable.values);
         EXPECT_EQ(a.clipper.state, b.clipper.state);
         for (auto* ch : {&a, &b})
-            setCircuitControls(*ch, 0.8f, 0.5f, 0.5f, 0.5f, 0.7f);
+            setCircuitControls(*ch, test::knobs(0.8f, 0.5f, 0.5f, 0.5f, 0.7f));
         auto x = test::guitarSignal(4000, rate);
         auto y = x;
         processChannel(a, x.data(), 4000, 1.0f, 1.0f);
