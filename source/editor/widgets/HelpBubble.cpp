@@ -54,4 +54,49 @@ void HelpBubble::timerCallback()
         expired();
 }
 
+HelpBubbleHover::HelpBubbleHover(juce::Component& bubbleOwner, const bool& helpEnabled,
+                                 const juce::String& helpText, const juce::Font& helpFont,
+                                 int bubblePlacement)
+    : owner(bubbleOwner)
+    , enabled(helpEnabled)
+    , text(helpText)
+    , font(helpFont)
+    , placement(bubblePlacement)
+{
+}
+
+HelpBubbleHover::~HelpBubbleHover()
+{
+    hide();
+}
+
+void HelpBubbleHover::pointerEntered()
+{
+    if (enabled)
+        startTimer(500);
+}
+
+void HelpBubbleHover::pointerLeft()
+{
+    if (enabled)
+        hide();
+}
+
+void HelpBubbleHover::hide()
+{
+    stopTimer();
+    bubble.reset();
+}
+
+void HelpBubbleHover::timerCallback()
+{
+    stopTimer();
+    bubble = std::make_unique<HelpBubble>(owner, text, font, placement);
+    bubble->onExpired = [this]
+    {
+        bubble.reset();
+    };
+    bubble->show();
+}
+
 } // namespace veltrano

@@ -2,13 +2,14 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <memory>
+#include "editor/widgets/HelpBubble.h"
+#include "state/JuceCompat.h"
 
 namespace veltrano
 {
 
 // A combo box whose selection keys never change, with an optional help bubble.
-class RK_ComboBox : public juce::ComboBox, public juce::Timer
+class RK_ComboBox : public juce::ComboBox
 {
 public:
     explicit RK_ComboBox(const juce::String& name = {});
@@ -18,7 +19,6 @@ public:
     void mouseExit(const juce::MouseEvent&) override;
     void mouseDown(const juce::MouseEvent&) override;
     bool keyPressed(const juce::KeyPress&) override;
-    void timerCallback() override;
 
     // The help bubble if it is shown, else nullptr.
     juce::Component* getHelpBubble() const;
@@ -27,11 +27,8 @@ public:
     bool helpEnabled = false;
 
 private:
-    class menuHelpPopupDisplayComponent;
-
-    void deleteHelpBubble();
-
-    std::unique_ptr<menuHelpPopupDisplayComponent> helpBubble;
+    const juce::Font helpFont = defaultFont(12.0f);
+    HelpBubbleHover help{*this, helpEnabled, helpText, helpFont, juce::BubbleComponent::below};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(RK_ComboBox)
 };

@@ -1,24 +1,13 @@
 #include "editor/widgets/RK_ImageButton.h"
 
-#include "editor/widgets/HelpBubble.h"
 #include "editor/widgets/LockMenu.h"
 
 namespace veltrano
 {
 
-class RK_ImageButton::buttonPopupDisplayComponent : public HelpBubble
-{
-public:
-    using HelpBubble::HelpBubble;
-};
-
 RK_ImageButton::RK_ImageButton() = default;
 
-RK_ImageButton::~RK_ImageButton()
-{
-    stopTimer();
-    helpBubble.reset();
-}
+RK_ImageButton::~RK_ImageButton() = default;
 
 void RK_ImageButton::paintButton(juce::Graphics& g, bool over, bool down)
 {
@@ -67,41 +56,19 @@ void RK_ImageButton::paintButton(juce::Graphics& g, bool over, bool down)
 
 juce::Component* RK_ImageButton::getHelpBubble() const
 {
-    return helpBubble.get();
-}
-
-void RK_ImageButton::deleteHelpBubble()
-{
-    helpBubble.reset();
-}
-
-void RK_ImageButton::timerCallback()
-{
-    stopTimer();
-    helpBubble = std::make_unique<buttonPopupDisplayComponent>(*this, helpText, helpFont,
-                                                               juce::BubbleComponent::above);
-    helpBubble->onExpired = [this]
-    {
-        deleteHelpBubble();
-    };
-    helpBubble->show();
+    return help.getBubble();
 }
 
 void RK_ImageButton::mouseEnter(const juce::MouseEvent& e)
 {
-    if (helpEnabled)
-        startTimer(500);
-    else
+    help.pointerEntered();
+    if (!helpEnabled)
         juce::ImageButton::mouseEnter(e);
 }
 
 void RK_ImageButton::mouseExit(const juce::MouseEvent& e)
 {
-    if (helpEnabled)
-    {
-        deleteHelpBubble();
-        stopTimer();
-    }
+    help.pointerLeft();
     juce::ImageButton::mouseExit(e);
 }
 

@@ -2,15 +2,16 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "editor/widgets/HelpBubble.h"
 #include "state/JuceCompat.h"
-#include <memory>
+
 #include <vector>
 
 namespace veltrano
 {
 
 // An image button (the footswitch) with an optional lock menu and an optional help bubble.
-class RK_ImageButton : public juce::ImageButton, public juce::KeyListener, public juce::Timer
+class RK_ImageButton : public juce::ImageButton, public juce::KeyListener
 {
 public:
     RK_ImageButton();
@@ -24,7 +25,6 @@ public:
     void mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     using juce::Button::keyPressed;
     bool keyPressed(const juce::KeyPress&, juce::Component* originatingComponent) override;
-    void timerCallback() override;
 
     // JUCE's drawing, kept per size and state: the images are rescaled only when the size, the
     // images or the state drawn change.
@@ -44,11 +44,7 @@ public:
     juce::Font helpFont = defaultFont(14.0f);
 
 private:
-    class buttonPopupDisplayComponent;
-
-    void deleteHelpBubble();
-
-    std::unique_ptr<buttonPopupDisplayComponent> helpBubble;
+    HelpBubbleHover help{*this, helpEnabled, helpText, helpFont, juce::BubbleComponent::above};
 
     struct Picture
     {

@@ -1,16 +1,8 @@
 #include "editor/widgets/RK_TextButton.h"
 #include "state/JuceCompat.h"
 
-#include "editor/widgets/HelpBubble.h"
-
 namespace veltrano
 {
-
-class RK_TextButton::helpPopupDisplayComponent : public HelpBubble
-{
-public:
-    using HelpBubble::HelpBubble;
-};
 
 RK_TextButton::RK_TextButton(juce::Colour textColourOff, juce::Colour textColourOn)
 {
@@ -23,8 +15,6 @@ RK_TextButton::RK_TextButton(juce::Colour textColourOff, juce::Colour textColour
 
 RK_TextButton::~RK_TextButton()
 {
-    stopTimer();
-    helpBubble.reset();
     setLookAndFeel(nullptr);
 }
 
@@ -36,41 +26,19 @@ void RK_TextButton::setFont(juce::Font newFont)
 
 juce::Component* RK_TextButton::getHelpBubble() const
 {
-    return helpBubble.get();
-}
-
-void RK_TextButton::deleteHelpBubble()
-{
-    helpBubble.reset();
+    return help.getBubble();
 }
 
 void RK_TextButton::mouseEnter(const juce::MouseEvent&)
 {
     // Not passed on: entering alone does not tint the button.
-    if (helpEnabled)
-        startTimer(500);
+    help.pointerEntered();
 }
 
 void RK_TextButton::mouseExit(const juce::MouseEvent& e)
 {
-    if (helpEnabled)
-    {
-        deleteHelpBubble();
-        stopTimer();
-    }
+    help.pointerLeft();
     juce::TextButton::mouseExit(e);
-}
-
-void RK_TextButton::timerCallback()
-{
-    stopTimer();
-    helpBubble = std::make_unique<helpPopupDisplayComponent>(*this, helpText, defaultFont(12.0f),
-                                                             juce::BubbleComponent::below);
-    helpBubble->onExpired = [this]
-    {
-        deleteHelpBubble();
-    };
-    helpBubble->show();
 }
 
 void RK_TextButton::RK_TextButtonLAF::drawButtonBackground(juce::Graphics& g, juce::Button& button,

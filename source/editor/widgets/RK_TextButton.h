@@ -2,15 +2,15 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "editor/widgets/HelpBubble.h"
 #include "state/JuceCompat.h"
-#include <memory>
 
 namespace veltrano
 {
 
 // A text button with transparent colours, a white tint while pressed or hovered after a click,
 // its text in the font the editor gives it, and an optional help bubble.
-class RK_TextButton : public juce::TextButton, public juce::Timer
+class RK_TextButton : public juce::TextButton
 {
 public:
     RK_TextButton(juce::Colour textColourOff, juce::Colour textColourOn);
@@ -19,7 +19,6 @@ public:
     // Entering does not put the button into its over state; only a release over it does.
     void mouseEnter(const juce::MouseEvent&) override;
     void mouseExit(const juce::MouseEvent&) override;
-    void timerCallback() override;
 
     // Stores the face of the text and repaints.
     void setFont(juce::Font newFont);
@@ -46,11 +45,9 @@ public:
     bool helpEnabled = false;
 
 private:
-    class helpPopupDisplayComponent;
-
-    void deleteHelpBubble();
-
-    std::unique_ptr<helpPopupDisplayComponent> helpBubble;
+    const juce::Font helpFont = defaultFont(12.0f);
+    // Declared after the look-and-feel its bubble is drawn with, so the bubble goes first.
+    HelpBubbleHover help{*this, helpEnabled, helpText, helpFont, juce::BubbleComponent::below};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(RK_TextButton)
 };
