@@ -8,24 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <unistd.h>
-
 namespace
 {
-// JUCE's LV2 hosting searches the user's folders too; the program runs with an empty home.
-struct IsolatedHome
-{
-    IsolatedHome()
-    {
-        const auto home =
-            juce::File::getSpecialLocation(juce::File::tempDirectory)
-                .getChildFile("quarrion-cross-build-home-" + juce::String((int)::getpid()));
-        ::setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
-    }
-};
-const IsolatedHome isolatedHome;
-
+// The program runs with an empty home of its own (PluginHostTests.cpp sets it up).
 const juce::String otherArtefacts = QUARRION_COMPARE_WITH;
 
 juce::File thisVst3()
