@@ -253,10 +253,23 @@ QuarrionAudioProcessorEditor::QuarrionAudioProcessorEditor(const EditorContext& 
         circuitMenu.addItem(circuitType.choices[i], i + 1);
     circuitMenu.setSelectedId(state.circuitIndex.load() + 1, juce::dontSendNotification);
 
+    // Each lock shows the instance's and tells it of the user's changes.
+    auto bindLock = [this](ControlLock& lock, int index)
+    {
+        lock.locked = state.lockFlags[(size_t)index].load() != 0;
+        lock.onLockChanged = [this, index](bool locked)
+        {
+            state.lockFlags[(size_t)index].store(locked ? 1 : 0);
+        };
+        lock.onUnlockAll = [this]
+        {
+            unlockAll();
+        };
+    };
     for (auto* knob : filmKnobs)
-        knob->locked = state.lockFlags[(size_t)knob->parameterIndex].load() != 0;
+        bindLock(knob->lock, knob->parameterIndex);
     for (auto* button : imageButtons)
-        button->locked = state.lockFlags[(size_t)button->parameterIndex].load() != 0;
+        bindLock(button->lock, button->parameterIndex);
 
     // The about panel covers the pedal when it opens; hidden until then.
     aboutPanel.setName("aboutPanel");
@@ -411,36 +424,19 @@ void QuarrionAudioProcessorEditor::resized()
 //==============================================================================
 void QuarrionAudioProcessorEditor::timerCallback()
 {
-    handOverLocks();
     if (newsfeedIcon->takeNewsFrom(newsfeed, newsApplied, newsReadWritten))
         repaint();
     mirrorParameters();
 }
 
-void QuarrionAudioProcessorEditor::handOverLocks()
+void QuarrionAudioProcessorEditor::unlockAll()
 {
-    auto unlockAll = [this]
-    {
-        for (auto* knob : filmKnobs)
-            knob->locked = knob->unlockAllRequest = false;
-        for (auto* button : imageButtons)
-            button->locked = button->unlockAllRequest = false;
-    };
-
-    for (int i = filmKnobs.size(); --i >= 0;)
-    {
-        auto* knob = filmKnobs[i];
-        if (knob->unlockAllRequest)
-            unlockAll();
-        state.lockFlags[(size_t)knob->parameterIndex].store(knob->locked ? 1 : 0);
-    }
-    for (int i = imageButtons.size(); --i >= 0;)
-    {
-        auto* button = imageButtons[i];
-        if (button->unlockAllRequest)
-            unlockAll();
-        state.lockFlags[(size_t)button->parameterIndex].store(button->locked ? 1 : 0);
-    }
+    for (auto& flag : state.lockFlags)
+        flag.store(0);
+    for (auto* knob : filmKnobs)
+        knob->lock.locked = false;
+    for (auto* button : imageButtons)
+        button->lock.locked = false;
 }
 
 void QuarrionAudioProcessorEditor::mirrorParameters()

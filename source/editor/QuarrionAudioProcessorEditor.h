@@ -75,7 +75,7 @@ private:
     RK_ColorKnob* asColourKnob(juce::Slider*) const;
     void markPresetModified();
     void writeWithGesture(int parameterIndex, float normalisedValue);
-    void handOverLocks();
+    void unlockAll();
     void mirrorParameters();
     void chooseSize(int menuId);
 

@@ -424,22 +424,19 @@ TEST_F(EditorWindow, LocksTravelBetweenTheKnobsAndTheInstance)
     auto& treble = child<FilmStripKnob>("trebleSlider");
     auto& gain = child<FilmStripKnob>("gainSlider");
     auto& footswitch = child<RK_ImageButton>("powerSwitch");
-    EXPECT_TRUE(treble.locked);
-    EXPECT_TRUE(footswitch.locked);
-    EXPECT_FALSE(gain.locked);
+    EXPECT_TRUE(treble.lock.locked);
+    EXPECT_TRUE(footswitch.lock.locked);
+    EXPECT_FALSE(gain.lock.locked);
 
-    // A knob's own lock reaches the instance at the next tick.
-    gain.locked = true;
-    pumpMessages(2 * QuarrionAudioProcessorEditor::timerIntervalMs + 40);
+    // A knob's own lock (its menu's "Lock parameter") reaches the instance at once.
+    gain.lock.toggle();
     EXPECT_EQ(processor->lockFlags[gainIndex].load(), 1);
 
     // "Unlock All" from any knob clears every knob and the footswitch.
-    treble.unlockAllRequest = true;
-    pumpMessages(2 * QuarrionAudioProcessorEditor::timerIntervalMs + 40);
+    treble.lock.unlockAll();
     for (int index : {powerIndex, gainIndex, trebleIndex})
         EXPECT_EQ(processor->lockFlags[(size_t)index].load(), 0) << index;
-    EXPECT_FALSE(gain.locked || treble.locked || footswitch.locked);
-    EXPECT_FALSE(treble.unlockAllRequest);
+    EXPECT_FALSE(gain.lock.locked || treble.lock.locked || footswitch.lock.locked);
 }
 
 //==============================================================================

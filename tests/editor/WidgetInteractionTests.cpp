@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace veltrano;
 using namespace veltrano::test;
 
@@ -197,6 +199,16 @@ TEST_F(Interaction, KnobLockMenuOnlyWhenLockable)
     EXPECT_DOUBLE_EQ(knob->getValue(), 0.3);
 
     knob->lockable = true;
+    std::vector<bool> told;
+    int unlockAllRequests = 0;
+    knob->lock.onLockChanged = [&](bool locked)
+    {
+        told.push_back(locked);
+    };
+    knob->lock.onUnlockAll = [&]
+    {
+        ++unlockAllRequests;
+    };
     // Opens the menu over the knob and picks the item `downs` steps from the top.
     auto pick = [&](int downs)
     {
@@ -210,13 +222,14 @@ TEST_F(Interaction, KnobLockMenuOnlyWhenLockable)
     };
 
     pick(1);
-    EXPECT_TRUE(knob->locked);
-    EXPECT_FALSE(knob->unlockAllRequest);
+    EXPECT_TRUE(knob->lock.locked);
+    EXPECT_EQ(unlockAllRequests, 0);
     pick(1);
-    EXPECT_FALSE(knob->locked);
+    EXPECT_FALSE(knob->lock.locked);
+    EXPECT_EQ(told, (std::vector<bool>{true, false})) << "each change is told at once";
     pick(2);
-    EXPECT_TRUE(knob->unlockAllRequest);
-    EXPECT_FALSE(knob->locked);
+    EXPECT_EQ(unlockAllRequests, 1);
+    EXPECT_FALSE(knob->lock.locked);
     EXPECT_DOUBLE_EQ(knob->getValue(), 0.3);
 
     // A knob deleted while its menu is open: the item chosen afterwards goes nowhere.
@@ -253,7 +266,7 @@ TEST_F(Interaction, ImageButtonRightClickIsAPlainClickUnlessLockable)
         if (c.ownButton)
         {
             auto own = std::make_unique<RK_ImageButton>();
-            EXPECT_FALSE(own->lockable || own->locked || own->ignoreDrag || own->helpEnabled);
+            EXPECT_FALSE(own->lockable || own->lock.locked || own->ignoreDrag || own->helpEnabled);
             own->lockable = c.lockable;
             button = std::move(own);
         }
@@ -298,8 +311,7 @@ TEST_F(Interaction, LockableImageButtonMenuTogglesTheLock)
     opened[0]->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
     opened[0]->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
     pumpMessages(100);
-    EXPECT_TRUE(footswitch.locked);
-    EXPECT_FALSE(footswitch.unlockAllRequest);
+    EXPECT_TRUE(footswitch.lock.locked);
 }
 
 // The inputs below change a plain slider; none of them changes the LED.

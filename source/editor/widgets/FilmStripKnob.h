@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/widgets/LockMenu.h"
 #include "editor/widgets/ScaledFilmStrip.h"
 #include "resources/Resources.h"
 #include "state/RK_NewFloatParameter.h"
@@ -49,8 +50,7 @@ public:
     // The bubble is shown only when the editor owns the knob.
     bool ownedByEditor = false;
     bool lockable = false;
-    bool locked = false;
-    bool unlockAllRequest = false;
+    ControlLock lock;
     int parameterIndex;
     int numFrames;
     bool horizontalStrip = false;

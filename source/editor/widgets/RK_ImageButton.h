@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "editor/widgets/HelpBubble.h"
+#include "editor/widgets/LockMenu.h"
 #include "state/JuceCompat.h"
 
 #include <vector>
@@ -37,8 +38,8 @@ public:
     // How many pictures of the button have been drawn from its images: for checking the cache.
     int getTimesRendered() const { return timesRendered; }
 
-    bool ignoreDrag = false, lockable = false, locked = false, unlockAllRequest = false,
-         helpEnabled = false;
+    bool ignoreDrag = false, lockable = false, helpEnabled = false;
+    ControlLock lock;
     int parameterIndex = 0;
     juce::String helpText;
     juce::Font helpFont = defaultFont(14.0f);
