@@ -334,7 +334,12 @@ void QuarrionAudioProcessorEditor::resized()
     // The about panel: the whole window.
     aboutPanel.setBounds(getLocalBounds());
 
-    editorLookAndFeel->scale = sy;
+    // The text of the preset name, the version and the circuit, at the window's scale.
+    editorLookAndFeel->setTextFont(presetMenu,
+                                   fontOf(textFontRegular(), std::max(14.0f * sy, 10.0f)));
+    editorLookAndFeel->setTextFont(pluginVersionLabel,
+                                   fontOf(textFontRegular(), std::max(9.0f * sy, 5.0f)));
+    editorLookAndFeel->setTextFont(circuitMenu, fontOf(textFontBold(), std::max(10.0f * sy, 6.0f)));
 
     place(logoMenu, 10 * sx, 10 * sy, 103 * sx, 29 * sy);
 
@@ -368,7 +373,6 @@ void QuarrionAudioProcessorEditor::resized()
         place(*newsfeedIcon, (float)delButton->getRight() - 10 * sx, 0, 40 * sx, 40 * sy);
     }
 
-    pluginVersionLabel.setFont(fontOf(textFontRegular(), 10 * sy));
     place(pluginVersionLabel, (float)delButton->getRight() + 20 * sx, (float)menu.getY() + 19 * sy,
           248 * sx, (float)side);
     // Centred in the editor's own coordinates: its position in its parent plays no part.

@@ -1,5 +1,6 @@
 #include "editor/lookandfeel/pluginLookAndFeel.h"
 #include "resources/Resources.h"
+#include "state/JuceCompat.h"
 
 #include <gtest/gtest.h>
 
@@ -217,59 +218,41 @@ TEST_F(PluginLookAndFeel, ComboBoxDrawsItsOutlineAndNoArrow)
     }
 }
 
-TEST_F(PluginLookAndFeel, ComboBoxTextLabelIsNamedAfterItsBox)
+// Text is drawn in the fonts the editor gives: a label's own, a combo box's for its text label,
+// and JUCE's default size of the editor's bold face for any other label.
+TEST_F(PluginLookAndFeel, TextFontsAreTheOnesTheEditorGives)
 {
     juce::ComboBox preset("presetMenu"), circuit("circuitMenu");
     preset.setSize(225, 27);
+    juce::Label version("pluginVersion"), other("gainLabel");
+    const auto presetFont = veltrano::fontOf(veltrano::textFontRegular(), 21.0f);
+    const auto versionFont = veltrano::fontOf(veltrano::textFontRegular(), 5.0f);
+    laf.setTextFont(preset, presetFont);
+    laf.setTextFont(version, versionFont);
 
     std::unique_ptr<juce::Label> label(laf.createComboBoxTextBox(preset));
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->getName(), "presetMenu");
     EXPECT_TRUE(label->getText().isEmpty());
-
+    preset.addAndMakeVisible(*label);
     laf.positionComboBoxText(preset, *label);
     EXPECT_EQ(label->getBounds(), juce::Rectangle<int>(1, 0, 224, 26));
-    EXPECT_FLOAT_EQ(label->getFont().getHeight(), 16.0f);
-    EXPECT_EQ(label->getFont().getTypefaceName(), veltrano::textFontRegular()->getName());
+    EXPECT_EQ(laf.getLabelFont(*label), presetFont);
+    EXPECT_EQ(label->getFont(), presetFont);
+    EXPECT_EQ(laf.getComboBoxFont(preset), presetFont);
+    preset.removeChildComponent(label.get());
 
-    EXPECT_FLOAT_EQ(laf.getComboBoxFont(preset).getHeight(), 16.0f);
+    EXPECT_EQ(laf.getLabelFont(version), versionFont);
+    // Set again, as on a resize: the new font counts.
+    laf.setTextFont(version, versionFont.withHeight(18.0f));
+    EXPECT_FLOAT_EQ(laf.getLabelFont(version).getHeight(), 18.0f);
+
+    const auto plain = laf.getLabelFont(other);
+    EXPECT_FLOAT_EQ(plain.getHeight(), 11.0f);
+    EXPECT_EQ(plain.getTypefaceName(), veltrano::textFontRegular()->getName());
+    EXPECT_EQ(plain.getTypefaceStyle(), "Bold");
     EXPECT_FLOAT_EQ(laf.getComboBoxFont(circuit).getHeight(), 14.0f);
     EXPECT_NE(laf.getComboBoxFont(circuit).getTypefaceName(),
               veltrano::textFontRegular()->getName());
-}
-
-TEST_F(PluginLookAndFeel, LabelFontFollowsNameAndScale)
-{
-    struct Case
-    {
-        const char* name;
-        float scale, height;
-        bool bold;
-    };
-    const Case cases[] = {
-        {"presetMenu", 1.0f, 14.0f, false},
-        {"presetMenu", 0.5f, 10.0f, false},
-        {"presetMenu", 1.5f, 21.0f, false},
-        {"pluginVersion", 1.0f, 9.0f, false},
-        {"pluginVersion", 0.5f, 5.0f, false},
-        {"pluginVersion", 2.0f, 18.0f, false},
-        {"circuitMenu", 1.0f, 10.0f, true},
-        {"circuitMenu", 0.5f, 6.0f, true},
-        {"circuitMenu", 1.5f, 15.0f, true},
-        {"gainLabel", 1.5f, 11.0f, true},
-        {"", 0.5f, 11.0f, true},
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(juce::String(c.name) + " at " + juce::String(c.scale));
-        laf.scale = c.scale;
-        juce::Label label(c.name);
-        const auto font = laf.getLabelFont(label);
-        EXPECT_FLOAT_EQ(font.getHeight(), c.height);
-        EXPECT_EQ(font.getTypefaceName(), veltrano::textFontRegular()->getName());
-        EXPECT_EQ(font.getTypefaceStyle(), c.bold ? "Bold" : "Regular");
-    }
 
     juce::Slider slider;
     const auto popup = laf.getSliderPopupFont(slider);

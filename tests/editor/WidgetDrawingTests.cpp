@@ -394,7 +394,8 @@ TEST_P(WidgetPictures, MatchReferences)
     auto* corner = new RK_ResizableCornerComponent(&window, nullptr);
     place(corner, 300, 85, scaled(16), scaled(16));
 
-    window.laf.scale = s;
+    // The circuit's text as the editor sets it at this scale.
+    window.laf.setTextFont(*circuit, fontOf(textFontBold(), std::max(10.0f * s, 6.0f)));
     const auto picture = window.createComponentSnapshot(window.getLocalBounds(), true, 1.0f);
     expectMatchesReference(picture, juce::File(QUARRION_WIDGET_REFERENCE_DIR),
                            "widgets-" + juce::String(juce::roundToInt(s * 100)), 3);

@@ -5,6 +5,7 @@
 
 #include "editor/RK_PresetMenu.h"
 #include "editor/lookandfeel/pluginLookAndFeel.h"
+#include "resources/Resources.h"
 #include "support/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,8 @@ protected:
         editor.setOpaque(true);
 
         menu.setLookAndFeel(&laf);
+        // The preset name as the editor shows it at its design size.
+        laf.setTextFont(menu, fontOf(textFontRegular(), 14.0f));
         menu.setEditableText(false);
         menu.setJustificationType(juce::Justification::centred);
         for (auto id : {juce::ComboBox::backgroundColourId, juce::ComboBox::outlineColourId,

@@ -136,16 +136,26 @@ void pluginLookAndFeel::drawComboBox(juce::Graphics& g, int width, int height, b
     g.drawRect(bounds, 1.0f);
 }
 
+void pluginLookAndFeel::setTextFont(const juce::Component& component, const juce::Font& font)
+{
+    textFonts.insert_or_assign(&component, font);
+}
+
+const juce::Font* pluginLookAndFeel::textFontOf(const juce::Component& component) const
+{
+    const auto found = textFonts.find(&component);
+    return found != textFonts.end() ? &found->second : nullptr;
+}
+
 juce::Font pluginLookAndFeel::getComboBoxFont(juce::ComboBox& box)
 {
-    if (box.getName() == "presetMenu")
-        return fontOf(textFontRegular(), 16.0f);
+    if (const auto* font = textFontOf(box))
+        return *font;
     return defaultFont(14.0f);
 }
 
 juce::Label* pluginLookAndFeel::createComboBoxTextBox(juce::ComboBox& box)
 {
-    // Named after its box, so getLabelFont can tell the preset name from the circuit name.
     return new juce::Label(box.getName(), juce::String());
 }
 
@@ -157,13 +167,12 @@ void pluginLookAndFeel::positionComboBoxText(juce::ComboBox& box, juce::Label& l
 
 juce::Font pluginLookAndFeel::getLabelFont(juce::Label& label)
 {
-    const auto& name = label.getName();
-    if (name == "presetMenu")
-        return fontOf(textFontRegular(), std::max(14.0f * scale, 10.0f));
-    if (name == "pluginVersion")
-        return fontOf(textFontRegular(), std::max(9.0f * scale, 5.0f));
-    if (name == "circuitMenu")
-        return fontOf(textFontBold(), std::max(10.0f * scale, 6.0f));
+    if (const auto* font = textFontOf(label))
+        return *font;
+    // A combo box's text label shows the box's text.
+    if (auto* box = dynamic_cast<juce::ComboBox*>(label.getParentComponent()))
+        if (const auto* font = textFontOf(*box))
+            return *font;
     return fontOf(textFontBold(), 11.0f);
 }
 

@@ -2,11 +2,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <map>
+
 namespace veltrano
 {
 
-// The editor's look-and-feel: dark, warm-white menus, bubbles and combo boxes, fonts chosen by
-// component name and window scale, and pop-up menus that open inside the editor window.
+// The editor's look-and-feel: dark, warm-white menus, bubbles and combo boxes, the text fonts
+// the editor gives it, and pop-up menus that open inside the editor window.
 class pluginLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
@@ -37,11 +39,18 @@ public:
                            bool isMouseDragging) override;
     void drawResizableFrame(juce::Graphics&, int w, int h, const juce::BorderSize<int>&) override;
 
+    // The font of the text `component` shows: a label's, or a combo box's (its text label's).
+    // The editor sets them, and again whenever its scale changes.
+    void setTextFont(const juce::Component& component, const juce::Font& font);
+
     juce::Component* editor;
-    // The editor's vertical scale factor, updated on every resize.
-    float scale = 1.0f;
     juce::Colour darkColour{0xff2b302c};
     juce::Colour lightColour{0xffe8e0cb};
+
+private:
+    const juce::Font* textFontOf(const juce::Component& component) const;
+
+    std::map<const juce::Component*, juce::Font> textFonts;
 };
 
 } // namespace veltrano
