@@ -169,7 +169,6 @@ QuarrionAudioProcessorEditor::QuarrionAudioProcessorEditor(const EditorContext& 
         knob->editor = this;
         knob->ownedByEditor = true;
         knob->setLookAndFeel(editorLookAndFeel.get());
-        knob->addListener(this);
         knob->setRange(0.0, 1.0, 0.0);
         knob->setDoubleClickReturnValue(true, parameter.getDefaultValue(),
                                         juce::ModifierKeys::altModifier);
@@ -190,7 +189,6 @@ QuarrionAudioProcessorEditor::QuarrionAudioProcessorEditor(const EditorContext& 
     powerLed->setSliderStyle(juce::Slider::RotaryVerticalDrag);
     powerLed->setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
     powerLed->setRange(0.0, 1.0, 0.0);
-    powerLed->addListener(this);
     powerLed->setAlpha(1.0f);
     animations.add(powerLed.get());
 
@@ -236,6 +234,29 @@ QuarrionAudioProcessorEditor::QuarrionAudioProcessorEditor(const EditorContext& 
     mixKnob = makeColourKnob("mixKnob", mixIndex);
     setUpCaption(gateLabel, "GATE");
     gateKnob = makeColourKnob("gateKnob", gateIndex);
+
+    // Each control bound to its parameter: the knobs followed as the user turns them, POWER shown
+    // by the LED and written by the footswitch, HQ shown and written by its button.
+    auto showOn = [](juce::Slider& slider)
+    {
+        return [&slider](const RK_NewFloatParameter& p)
+        {
+            slider.setValue(p.getValue(), juce::dontSendNotification);
+        };
+    };
+    for (auto* knob : filmKnobs)
+        bind(knob->parameterIndex, showOn(*knob)).follow(*knob);
+    for (const auto& [knob, index] : {std::pair{inKnob.get(), inputGainIndex},
+                                      {outKnob.get(), outputGainIndex},
+                                      {mixKnob.get(), mixIndex},
+                                      {gateKnob.get(), gateIndex}})
+        bind(index, showOn(*knob)).follow(*knob);
+    powerBinding = &bind(powerIndex, showOn(*powerLed));
+    // The processor runs HQ for any value but 0 (clamped, a non-number counting as the default),
+    // so the button shows "on" by the same rule.
+    hqBinding =
+        &bind(hqIndex, [this](const RK_NewFloatParameter& p)
+              { hqButton->setToggleState(p.getRealValue() != 0.0f, juce::dontSendNotification); });
 
     setUpCaption(typeLabel, "TYPE");
     addAndMakeVisible(circuitMenu);
@@ -445,25 +466,10 @@ void QuarrionAudioProcessorEditor::unlockAll()
 
 void QuarrionAudioProcessorEditor::mirrorParameters()
 {
-    auto value = [this](int index)
-    {
-        return (double)instance.parameter(index).getValue();
-    };
-
-    powerLed->setValue(value(powerIndex), juce::dontSendNotification);
     if (state.circuitChanged.exchange(false))
         circuitMenu.setSelectedId(state.circuitIndex.load() + 1, juce::dontSendNotification);
-    for (auto* knob : filmKnobs)
-        knob->setValue(value(knob->parameterIndex), juce::dontSendNotification);
-    gateKnob->setValue(value(gateIndex), juce::dontSendNotification);
-    inKnob->setValue(value(inputGainIndex), juce::dontSendNotification);
-    outKnob->setValue(value(outputGainIndex), juce::dontSendNotification);
-    mixKnob->setValue(value(mixIndex), juce::dontSendNotification);
-
-    // The processor runs HQ for any value but 0 (clamped, a non-number counting as the
-    // default), so the button shows "on" by the same rule.
-    hqButton->setToggleState(instance.parameter(hqIndex).getRealValue() != 0.0f,
-                             juce::dontSendNotification);
+    for (const auto& binding : bindings)
+        binding->mirror();
 
     auto caption = [](RK_ResizableLabel& label, const RK_ColorKnob& knob, const char* word)
     {
@@ -478,16 +484,6 @@ void QuarrionAudioProcessorEditor::mirrorParameters()
 }
 
 //==============================================================================
-RK_NewFloatParameter* QuarrionAudioProcessorEditor::parameterFor(juce::Slider* slider) const
-{
-    for (auto* knob : filmKnobs)
-        if (slider == knob)
-            return knob->parameter;
-    if (auto* knob = asColourKnob(slider))
-        return knob->parameter;
-    return nullptr;
-}
-
 RK_ColorKnob* QuarrionAudioProcessorEditor::asColourKnob(juce::Slider* slider) const
 {
     for (auto* knob : {inKnob.get(), outKnob.get(), mixKnob.get(), gateKnob.get()})
@@ -502,19 +498,18 @@ void QuarrionAudioProcessorEditor::markPresetModified()
     presetMenu.setModified(true);
 }
 
-void QuarrionAudioProcessorEditor::writeWithGesture(int parameterIndex, float normalisedValue)
+ParameterBinding& QuarrionAudioProcessorEditor::bind(int parameterIndex,
+                                                     ParameterBinding::Show show)
 {
-    auto& p = instance.parameter(parameterIndex);
-    p.beginChangeGesture();
-    p.setValueNotifyingHost(normalisedValue);
-    p.endChangeGesture();
+    bindings.push_back(std::make_unique<ParameterBinding>(
+        instance, parameterIndex, [this] { markPresetModified(); }, std::move(show)));
+    return *bindings.back();
 }
 
+// The bindings write the colour knobs' values; the editor shows each value in its caption while
+// it changes.
 void QuarrionAudioProcessorEditor::sliderValueChanged(juce::Slider* slider)
 {
-    if (auto* p = parameterFor(slider))
-        p->setValueNotifyingHost((float)slider->getValue());
-
     if (auto* knob = asColourKnob(slider))
     {
         knob->showValue = true;
@@ -524,22 +519,10 @@ void QuarrionAudioProcessorEditor::sliderValueChanged(juce::Slider* slider)
 
 void QuarrionAudioProcessorEditor::sliderDragStarted(juce::Slider* slider)
 {
-    if (auto* p = parameterFor(slider))
-        p->beginChangeGesture();
-
-    if (auto* knob = asColourKnob(slider))
-    {
-        knob->showValue = true;
-        knob->startTimer(300);
-    }
-    markPresetModified();
+    sliderValueChanged(slider);
 }
 
-void QuarrionAudioProcessorEditor::sliderDragEnded(juce::Slider* slider)
-{
-    if (auto* p = parameterFor(slider))
-        p->endChangeGesture();
-}
+void QuarrionAudioProcessorEditor::sliderDragEnded(juce::Slider*) {}
 
 void QuarrionAudioProcessorEditor::comboBoxChanged(juce::ComboBox* box)
 {
@@ -607,10 +590,9 @@ void QuarrionAudioProcessorEditor::buttonClicked(juce::Button* button)
         markPresetModified();
     }
     else if (button == &powerSwitch)
-        writeWithGesture(powerIndex,
-                         instance.parameter(powerIndex).getValue() == 0.0f ? 1.0f : 0.0f);
+        powerBinding->set(instance.parameter(powerIndex).getValue() == 0.0f ? 1.0f : 0.0f);
     else if (button == hqButton.get())
-        writeWithGesture(hqIndex, hqButton->getToggleState() ? 1.0f : 0.0f);
+        hqBinding->set(hqButton->getToggleState() ? 1.0f : 0.0f);
 }
 
 } // namespace veltrano

@@ -2,6 +2,7 @@
 
 #include "about/RK_NewAboutComponent.h"
 #include "editor/EditorContext.h"
+#include "editor/ParameterBinding.h"
 #include "editor/RK_PresetMenu.h"
 #include "editor/lookandfeel/pluginLookAndFeel.h"
 #include "editor/widgets/FilmStripKnob.h"
@@ -70,11 +71,10 @@ private:
     RK_NewsfeedProcessor& newsfeed;
     EditorState& state;
 
-    // The parameter a slider writes, or nullptr (the LED).
-    RK_NewFloatParameter* parameterFor(juce::Slider*) const;
     RK_ColorKnob* asColourKnob(juce::Slider*) const;
     void markPresetModified();
-    void writeWithGesture(int parameterIndex, float normalisedValue);
+    // A binding of a parameter to the control `show` draws it on; the editor keeps it.
+    ParameterBinding& bind(int parameterIndex, ParameterBinding::Show show);
     void unlockAll();
     void mirrorParameters();
     void chooseSize(int menuId);
@@ -118,6 +118,12 @@ private:
     juce::Array<FilmStripKnob*> filmKnobs;
     juce::Array<RK_Animation*> animations;
     juce::Array<RK_ImageButton*> imageButtons;
+
+    // Every control's binding to its parameter; POWER (the LED and the footswitch) and HQ are
+    // written by clicks.
+    std::vector<std::unique_ptr<ParameterBinding>> bindings;
+    ParameterBinding* powerBinding = nullptr;
+    ParameterBinding* hqBinding = nullptr;
 
     juce::Random randomGenerator;
 

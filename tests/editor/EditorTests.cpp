@@ -279,10 +279,7 @@ TEST_F(EditorWindow, KnobDragWritesInsideAGestureAndMarksThePresetModified)
     test::HostGestureListener host;
     processor->addListener(&host);
 
-    auto& gain = child<juce::Slider>("gainSlider");
-    editor->sliderDragStarted(&gain);
-    gain.setValue(0.9, juce::sendNotificationSync);
-    editor->sliderDragEnded(&gain);
+    test::dragSlider(child<juce::Slider>("gainSlider"), 0.9);
 
     EXPECT_FLOAT_EQ(parameter(gainIndex).getValue(), 0.9f);
     EXPECT_EQ(host.begins[gainIndex], 1);
@@ -311,9 +308,13 @@ TEST_F(EditorWindow, SwitchesAndCircuitMenuWriteWithGestures)
     EXPECT_EQ(host.begins[powerIndex], 3);
     EXPECT_EQ(host.ends[powerIndex], 3);
 
+    // HQ is no part of a preset: switching it leaves the preset unmodified, the footswitch not.
+    EXPECT_TRUE(processor->presetModified.load());
+    processor->presetModified = false;
     auto& hq = child<juce::Button>("hqButton");
     hq.triggerClick();
     pumpMessages(10);
+    EXPECT_FALSE(processor->presetModified.load());
     EXPECT_EQ(parameter(hqIndex).getValue(), 1.0f);
     hq.triggerClick();
     pumpMessages(10);

@@ -120,10 +120,7 @@ TEST_F(PresetBar, AKnobDragMarksThePresetAndANewEditorShowsTheMark)
 {
     open();
     click("nextButton");
-    auto& knob = child<juce::Slider>("gainSlider");
-    editor->sliderDragStarted(&knob);
-    knob.setValue(0.95, juce::sendNotificationSync);
-    editor->sliderDragEnded(&knob);
+    test::dragSlider(child<juce::Slider>("gainSlider"), 0.95);
     pumpMessages(60);
     EXPECT_EQ(shown(), "2 Crunch*");
     EXPECT_TRUE(processor->presetModified.load());

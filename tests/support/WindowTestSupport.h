@@ -24,6 +24,23 @@ inline void pumpMessages(int milliseconds)
     } while (juce::Time::getMillisecondCounter() < end);
 }
 
+// A user's drag of `slider` to `value`, through the slider's own mouse handling: the press that
+// starts the drag, the value, the release that ends it.
+inline void dragSlider(juce::Slider& slider, double value)
+{
+    const juce::Point<float> at{2.0f, 2.0f};
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent press(
+        juce::Desktop::getInstance().getMainMouseSource(), at,
+        juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure,
+        juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
+        juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &slider,
+        &slider, now, at, now, 1, false);
+    slider.mouseDown(press);
+    slider.setValue(value, juce::sendNotificationSync);
+    slider.mouseUp(press.withNewPosition(at));
+}
+
 // Runs the message loop until `done` holds or the time is up; returns `done`.
 template <typename Predicate>
 bool pumpUntil(Predicate done, int timeoutMilliseconds = 5000)
