@@ -522,8 +522,6 @@ void QuarrionAudioProcessorEditor::sliderDragStarted(juce::Slider* slider)
     sliderValueChanged(slider);
 }
 
-void QuarrionAudioProcessorEditor::sliderDragEnded(juce::Slider*) {}
-
 void QuarrionAudioProcessorEditor::comboBoxChanged(juce::ComboBox* box)
 {
     if (box == &logoMenu)

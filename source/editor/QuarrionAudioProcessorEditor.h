@@ -43,7 +43,6 @@ public:
     void timerCallback() override;
     void sliderValueChanged(juce::Slider*) override;
     void sliderDragStarted(juce::Slider*) override;
-    void sliderDragEnded(juce::Slider*) override;
     void comboBoxChanged(juce::ComboBox*) override;
     void buttonClicked(juce::Button*) override;
 

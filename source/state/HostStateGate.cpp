@@ -1,5 +1,4 @@
 #include "state/ComponentStateCheck.h"
-#include "state/JuceCompat.h"
 #include "state/StateDocument.h"
 
 namespace veltrano
@@ -11,7 +10,7 @@ bool hostStateIsLoadable(const void* data, std::size_t size)
         data, size,
         [](const char* chunk, std::size_t chunkSize)
         { return StateDocument::parseHostState(chunk, static_cast<int>(chunkSize)) != nullptr; },
-        juceVst3WrapperReadsPresetFiles);
+        QUARRION_VST3_READS_PRESET_FILES != 0);
 }
 
 } // namespace veltrano

@@ -115,8 +115,4 @@ createAudioWriter(juce::AudioFormat& format, std::unique_ptr<juce::OutputStream>
 #endif
 }
 
-// Whether JUCE's VST3 wrapper takes a whole ".vstpreset" file apart when a host hands one to
-// setState (JUCE 7, for old Cubase versions); JUCE 8 hands it to the plug-in as it is.
-constexpr bool juceVst3WrapperReadsPresetFiles = JUCE_MAJOR_VERSION < 8;
-
 } // namespace veltrano
