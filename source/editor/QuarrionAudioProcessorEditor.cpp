@@ -292,6 +292,15 @@ QuarrionAudioProcessorEditor::QuarrionAudioProcessorEditor(const EditorContext& 
     for (auto* button : imageButtons)
         bindLock(button->lock, button->parameterIndex);
 
+    dialogOverlay = std::make_unique<DialogOverlay>(*editorLookAndFeel);
+    addChildComponent(*dialogOverlay);
+    presets.setDialogSurface(dialogOverlay.get());
+    settingsWindow.settingsGui.showMessage =
+        [this](const juce::String& title, const juce::String& message)
+    {
+        dialogOverlay->tell(title, message);
+    };
+
     // The about panel covers the pedal when it opens; hidden until then.
     aboutPanel.setName("aboutPanel");
     addChildComponent(aboutPanel);
@@ -322,8 +331,9 @@ QuarrionAudioProcessorEditor::~QuarrionAudioProcessorEditor()
 {
     stopTimer();
     setLookAndFeel(nullptr);
-    // Dialogs still open update no menu once this editor is gone.
+    // Dialogs still open update no menu once this editor is gone, and ask no more here.
     presets.setMenu(nullptr);
+    presets.setDialogSurface(nullptr);
 }
 
 //==============================================================================

@@ -5,6 +5,7 @@
 #include "editor/ParameterBinding.h"
 #include "editor/RK_PresetMenu.h"
 #include "editor/lookandfeel/pluginLookAndFeel.h"
+#include "editor/widgets/DialogOverlay.h"
 #include "editor/widgets/FilmStripKnob.h"
 #include "editor/widgets/RK_Animation.h"
 #include "editor/widgets/RK_ColorKnob.h"
@@ -83,6 +84,8 @@ private:
     RK_ScaledImage pedalView;
 
     std::unique_ptr<pluginLookAndFeel> editorLookAndFeel;
+    // The preset actions' questions and the settings' messages, over the whole pedal.
+    std::unique_ptr<DialogOverlay> dialogOverlay;
 
     // The about panel and the settings window take their places here (first in z-order, the
     // about panel brought to the front further down).

@@ -1,6 +1,6 @@
 #include "presets/PresetStore.h"
 
-#include "presets/NativePresetDialogs.h"
+#include "presets/PedalPresetDialogs.h"
 #include "state/XmlTextFormat.h"
 
 #include <cmath>
@@ -12,7 +12,7 @@ PresetStore::PresetStore(StateDocument::Target& instanceToUse, PluginSettings& s
     : presetModified(instanceToUse.editorState().presetModified)
     , instance(instanceToUse)
     , settings(settingsToUse)
-    , dialogs(std::make_unique<NativePresetDialogs>())
+    , dialogs(std::make_unique<PedalPresetDialogs>())
 {
 }
 
@@ -25,6 +25,13 @@ void PresetStore::setDialogs(std::unique_ptr<PresetDialogs> newDialogs)
 {
     if (newDialogs != nullptr)
         dialogs = std::move(newDialogs);
+    dialogs->showOn(dialogSurface);
+}
+
+void PresetStore::setDialogSurface(DialogSurface* surface)
+{
+    dialogSurface = surface;
+    dialogs->showOn(surface);
 }
 
 bool PresetStore::isPresetFile(const juce::File& file)

@@ -54,6 +54,9 @@ public:
     // The editor attaches its preset menu while it exists; actions still pending when it goes
     // away simply skip the menu update.
     void setMenu(PresetMenuInterface* menu) noexcept { presetMenu = menu; }
+    // Likewise its surface for questions and messages; the dialogs show them there while it is
+    // attached.
+    void setDialogSurface(DialogSurface* surface);
     void setDialogs(std::unique_ptr<PresetDialogs> newDialogs);
 
     juce::String currentPresetFile;
@@ -69,6 +72,7 @@ private:
     StateDocument::Target& instance;
     PluginSettings& settings;
     PresetMenuInterface* presetMenu = nullptr;
+    DialogSurface* dialogSurface = nullptr;
     std::unique_ptr<PresetDialogs> dialogs;
 
     // Dialog answers arrive later; they check this token so that a store destroyed meanwhile

@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <memory>
+#include <vector>
 
 namespace veltrano::testing
 {
@@ -101,6 +102,31 @@ struct ScriptedDialogs : PresetDialogs
     }
 
     std::shared_ptr<Log> log;
+};
+
+// A surface for questions and messages that records them and keeps each question's answer for
+// the test to give.
+struct RecordingSurface : DialogSurface
+{
+    struct Shown
+    {
+        bool isQuestion;
+        juce::String title, message;
+        std::function<void(bool)> onAnswer;
+    };
+
+    void ask(const juce::String& title, const juce::String& message,
+             std::function<void(bool)> onAnswer) override
+    {
+        shown.push_back({true, title, message, std::move(onAnswer)});
+    }
+
+    void tell(const juce::String& title, const juce::String& message) override
+    {
+        shown.push_back({false, title, message, {}});
+    }
+
+    std::vector<Shown> shown;
 };
 
 // The preset menu's lists: every preset below the folder, depth first, in natural path order.

@@ -186,6 +186,66 @@ int pluginLookAndFeel::getSliderPopupPlacement(juce::Slider&)
     return juce::BubbleComponent::above;
 }
 
+float pluginLookAndFeel::uniformScale(juce::Rectangle<int> area)
+{
+    return std::min((float)area.getWidth() / 700.0f, (float)area.getHeight() / 600.0f);
+}
+
+juce::Font pluginLookAndFeel::getDialogTitleFont(float scale)
+{
+    return fontOf(textFontBold(), std::max(16.0f * scale, 11.0f));
+}
+
+juce::Font pluginLookAndFeel::getDialogMessageFont(float scale)
+{
+    return fontOf(textFontRegular(), std::max(14.0f * scale, 10.0f));
+}
+
+juce::Font pluginLookAndFeel::getDialogButtonFont(float scale)
+{
+    return fontOf(textFontBold(), std::max(13.0f * scale, 10.0f));
+}
+
+void pluginLookAndFeel::drawDialogVeil(juce::Graphics& g, juce::Rectangle<float> area)
+{
+    g.setColour(juce::Colour(0x8c000000));
+    g.fillRect(area);
+}
+
+void pluginLookAndFeel::drawDialogBox(juce::Graphics& g, juce::Rectangle<float> box, float scale)
+{
+    const auto corner = 5.0f * scale;
+    g.setColour(findColour(juce::PopupMenu::backgroundColourId));
+    g.fillRoundedRectangle(box, corner);
+    g.setColour(findColour(juce::PopupMenu::textColourId).withAlpha((juce::uint8)0x59));
+    g.drawRoundedRectangle(box.reduced(0.5f), corner, 1.0f);
+}
+
+void pluginLookAndFeel::drawDialogButton(juce::Graphics& g, juce::Rectangle<float> area,
+                                         const juce::String& text, bool isDefault,
+                                         bool isHighlighted, bool isDown, float scale)
+{
+    // Highlighted like a pop-up menu's item; the default answer carries a firmer outline.
+    const auto panel = findColour(juce::PopupMenu::backgroundColourId);
+    const auto ink = findColour(juce::PopupMenu::textColourId);
+    const auto box = area.reduced(0.5f);
+    const auto corner = 3.0f * scale;
+    if (isHighlighted || isDown)
+    {
+        g.setColour(isDown ? ink.withMultipliedBrightness(0.8f) : ink);
+        g.fillRoundedRectangle(box, corner);
+        g.setColour(panel.withAlpha(1.0f));
+    }
+    else
+    {
+        g.setColour(ink.withAlpha(isDefault ? 1.0f : 0.55f));
+        g.drawRoundedRectangle(box, corner, isDefault ? std::max(1.5f * scale, 1.0f) : 1.0f);
+        g.setColour(ink);
+    }
+    g.setFont(getDialogButtonFont(scale));
+    g.drawText(text, area, juce::Justification::centred, false);
+}
+
 void pluginLookAndFeel::drawCornerResizer(juce::Graphics& g, int w, int h, bool, bool)
 {
     const auto t = (float)std::min(w, h) * 0.075f;

@@ -39,6 +39,20 @@ public:
                            bool isMouseDragging) override;
     void drawResizableFrame(juce::Graphics&, int w, int h, const juce::BorderSize<int>&) override;
 
+    // The scale of the editor's 700 x 600 design at a size: one factor for both directions.
+    static float uniformScale(juce::Rectangle<int> area);
+
+    // The pedal's dialogs (DialogOverlay) at the editor's scale `scale`, in the pop-up menus'
+    // colours: the veil over the editor, the box, the fonts of its title, message and buttons,
+    // and its buttons. The fonts never shrink below a legible size.
+    juce::Font getDialogTitleFont(float scale);
+    juce::Font getDialogMessageFont(float scale);
+    juce::Font getDialogButtonFont(float scale);
+    void drawDialogVeil(juce::Graphics&, juce::Rectangle<float> area);
+    void drawDialogBox(juce::Graphics&, juce::Rectangle<float> box, float scale);
+    void drawDialogButton(juce::Graphics&, juce::Rectangle<float> area, const juce::String& text,
+                          bool isDefault, bool isHighlighted, bool isDown, float scale);
+
     // The font of the text `component` shows: a label's, or a combo box's (its text label's).
     // The editor sets them, and again whenever its scale changes.
     void setTextFont(const juce::Component& component, const juce::Font& font);
