@@ -7,6 +7,7 @@ RK_NewAboutComponent::RK_NewAboutComponent()
 {
     // The veil itself is hit by clicks anywhere outside the box, so nothing under it is.
     setInterceptsMouseClicks(true, true);
+    setWantsKeyboardFocus(true);
     addAndMakeVisible(aboutGui);
 }
 
@@ -20,6 +21,27 @@ void RK_NewAboutComponent::paint(juce::Graphics& g)
 void RK_NewAboutComponent::resized()
 {
     aboutGui.centreWithSize(aboutWidth, aboutHeight);
+}
+
+void RK_NewAboutComponent::mouseDown(const juce::MouseEvent&)
+{
+    // Only the veil gets here: the box takes its own clicks.
+    setVisible(false);
+}
+
+bool RK_NewAboutComponent::keyPressed(const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress::escapeKey)
+        return false;
+    setVisible(false);
+    return true;
+}
+
+void RK_NewAboutComponent::visibilityChanged()
+{
+    // Takes the keys while open, so that Escape closes it.
+    if (isShowing())
+        grabKeyboardFocus();
 }
 
 } // namespace veltrano

@@ -8,7 +8,7 @@ namespace veltrano
 {
 
 // The about panel: a veil over the whole editor that dims it and takes every click, with the
-// about box centred on it at a fixed size.
+// about box centred on it at a fixed size. Its "x", Escape or a click on the veil closes it.
 class RK_NewAboutComponent : public juce::Component
 {
 public:
@@ -17,6 +17,9 @@ public:
 
     void paint(juce::Graphics&) override;
     void resized() override;
+    void mouseDown(const juce::MouseEvent&) override;
+    bool keyPressed(const juce::KeyPress&) override;
+    void visibilityChanged() override;
 
     static constexpr int aboutWidth = 285, aboutHeight = 340;
 

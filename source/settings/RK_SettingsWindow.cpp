@@ -245,6 +245,14 @@ void RK_SettingsDocumentWindow::closeButtonPressed()
     setVisible(false);
 }
 
+bool RK_SettingsDocumentWindow::keyPressed(const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress::escapeKey)
+        return juce::DocumentWindow::keyPressed(key);
+    closeButtonPressed();
+    return true;
+}
+
 //==============================================================================
 RK_SettingsWindow::RK_SettingsWindow(juce::Component& componentToCentreOn,
                                      PluginSettings& settingsToEdit)

@@ -80,12 +80,13 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SettingsGUI)
 };
 
-// The desktop window around the settings content; closing it only hides it.
+// The desktop window around the settings content; closing it (also with Escape) only hides it.
 class RK_SettingsDocumentWindow : public juce::DocumentWindow
 {
 public:
     RK_SettingsDocumentWindow();
     void closeButtonPressed() override;
+    bool keyPressed(const juce::KeyPress&) override;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(RK_SettingsDocumentWindow)

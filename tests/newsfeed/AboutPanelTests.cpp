@@ -1,5 +1,5 @@
 // The about panel in a real window (Xvfb): its picture, its layout, the veil that takes the
-// clicks meant for the editor beneath, and the logo menu's link items.
+// clicks meant for the editor beneath, the ways to close it, and the logo menu's link items.
 
 #include "about/RK_NewAboutComponent.h"
 #include "about/WebLinks.h"
@@ -71,27 +71,42 @@ TEST_F(AboutWindow, BoxIsCentredAtItsFixedSizeWithItsContent)
                                            "about-panel-466x400", 3);
 }
 
-TEST_F(AboutWindow, VeilTakesTheClicksUntilTheCloseButtonHidesIt)
+TEST_F(AboutWindow, VeilTakesTheClicksAndTheCloseButtonAClickOnTheVeilOrEscapeHideIt)
 {
     // Without the panel the click reaches the control.
     panel.setVisible(false);
     window.clickOn(editorButton);
     ASSERT_EQ(editorClicks, 1);
 
+    // A click inside the box leaves it open; the close button hides it.
     panel.setVisible(true);
-    window.clickOn(editorButton);
-    EXPECT_EQ(editorClicks, 1);
-    EXPECT_TRUE(panel.isVisible());
-
-    // A click inside the box does not close it either.
     window.clickOn(panel.aboutGui.contentBox);
     EXPECT_TRUE(panel.isVisible());
-
     window.clickOn(panel.aboutGui.closeButton);
     EXPECT_FALSE(panel.isVisible());
 
+    // A click on the veil hides it and goes no further.
+    panel.setVisible(true);
+    window.clickOn(editorButton);
+    EXPECT_EQ(editorClicks, 1);
+    EXPECT_FALSE(panel.isVisible());
     window.clickOn(editorButton);
     EXPECT_EQ(editorClicks, 2);
+
+    // Escape, as the window receives it, hides it, also while its text has the focus.
+    auto* peer = window.getPeer();
+    ASSERT_NE(peer, nullptr);
+    for (const bool inText : {false, true})
+    {
+        SCOPED_TRACE(inText ? "in the text" : "on the panel");
+        panel.setVisible(true);
+        if (inText)
+            panel.aboutGui.contentBox.grabKeyboardFocus();
+        peer->handleKeyPress(juce::KeyPress('a', juce::ModifierKeys(), 'a'));
+        EXPECT_TRUE(panel.isVisible()) << "other keys leave it open";
+        peer->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
+        EXPECT_FALSE(panel.isVisible());
+    }
 }
 
 TEST(LogoMenuLinks, ItemsInMenuOrderAndEachChoiceOpensItsPage)

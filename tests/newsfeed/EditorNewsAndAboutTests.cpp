@@ -97,6 +97,14 @@ TEST_F(EditorWithNews, LogoMenuOffersLinksAboutAndSizesAndAboutShowsThePanel)
     panel.aboutGui.closeButton.triggerClick();
     pumpMessages(50);
     EXPECT_FALSE(panel.isVisible());
+
+    // Opened from the menu, it has the keys: Escape in the editor's window closes it.
+    logo.setSelectedId(weblinks::aboutId, juce::sendNotificationSync);
+    pumpMessages(50);
+    ASSERT_TRUE(panel.isVisible());
+    ASSERT_NE(editor->getPeer(), nullptr);
+    editor->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_FALSE(panel.isVisible());
 }
 
 TEST_F(EditorWithNews, TimerHandsTheProcessorsNewsToTheBellOnce)

@@ -144,6 +144,38 @@ TEST_F(SettingsWindow, OpensCentredOverTheEditorWithTheLaidOutRows)
     EXPECT_FALSE(settings.usingLegacyParameters);
 }
 
+TEST_F(SettingsWindow, EscapeHidesTheWindowWithoutSavingAlsoFromAPathField)
+{
+    const auto before = settingsFolder.getChildFile("Quarrion.vls").loadFileAsString();
+    auto& document = window->settingsDocument;
+    // Keys as the window receives them from the system: to the focused component, then up.
+    const auto press = [&](const juce::KeyPress& key)
+    {
+        auto* peer = document.getPeer();
+        EXPECT_NE(peer, nullptr);
+        if (peer != nullptr)
+            peer->handleKeyPress(key);
+        pumpMessages(30);
+    };
+
+    window->open();
+    pumpMessages(50);
+    gui().legacyToggle.setToggleState(true, juce::dontSendNotification);
+    press(juce::KeyPress('a', juce::ModifierKeys(), 'a'));
+    EXPECT_TRUE(document.isVisible()) << "other keys leave it open";
+    press(juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_FALSE(document.isVisible());
+    EXPECT_FALSE(settings.usingLegacyParameters);
+
+    window->open();
+    pumpMessages(50);
+    gui().presetsRow.pathField.grabKeyboardFocus();
+    ASSERT_TRUE(gui().presetsRow.pathField.hasKeyboardFocus(false));
+    press(juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_FALSE(document.isVisible());
+    EXPECT_EQ(settingsFolder.getChildFile("Quarrion.vls").loadFileAsString(), before);
+}
+
 TEST_F(SettingsWindow, RowsShowTheRecordAndMarkMissingFolders)
 {
     // Only the settings and preset folders exist in a fresh tree; nothing is created.
