@@ -254,10 +254,21 @@ TEST_F(PluginLookAndFeel, TextFontsAreTheOnesTheEditorGives)
     EXPECT_NE(laf.getComboBoxFont(circuit).getTypefaceName(),
               veltrano::textFontRegular()->getName());
 
+    // The value bubble's text at the editor's uniform scale, never below 9 pixels.
     juce::Slider slider;
-    const auto popup = laf.getSliderPopupFont(slider);
-    EXPECT_FLOAT_EQ(popup.getHeight(), 12.0f);
-    EXPECT_EQ(popup.getTypefaceStyle(), "Bold");
+    struct Size
+    {
+        int width, height;
+        float fontHeight;
+    };
+    for (const auto size : {Size{700, 600, 12.0f}, Size{1050, 900, 18.0f}, Size{1050, 600, 12.0f},
+                            Size{583, 500, 10.0f}, Size{466, 400, 9.0f}})
+    {
+        editor.setSize(size.width, size.height);
+        const auto popup = laf.getSliderPopupFont(slider);
+        EXPECT_NEAR(popup.getHeight(), size.fontHeight, 0.01f) << size.width << "x" << size.height;
+        EXPECT_EQ(popup.getTypefaceStyle(), "Bold");
+    }
 }
 
 TEST_F(PluginLookAndFeel, CornerResizerDrawsFourLightAndDarkLinePairs)

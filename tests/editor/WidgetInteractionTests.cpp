@@ -1,6 +1,6 @@
 // The widgets driven by real pointer and key events in a window: the film-strip knob's value
-// bubble and lock menu, the colour knob's value display, the LED that cannot be changed, the
-// resize corner, the buttons and the combo box.
+// bubble (scaled with the editor) and lock menu, the colour knob's value display, the LED that
+// cannot be changed, the resize corner, the buttons and the combo box.
 
 #include "WidgetTestSupport.h"
 
@@ -143,6 +143,53 @@ TEST_F(Interaction, DragShowsTheBubbleAtOnceAndItGoesAfterTheRelease)
     EXPECT_TRUE(knob->getValueBubble()->isOnDesktop());
     input.button(1, false);
     input.moveTo(outside());
+}
+
+TEST_F(Interaction, ValueBubbleFollowsTheEditorsUniformScale)
+{
+    auto knob = makeKnob(gainIndex, {100, 200, 61, 59});
+    knob->setValue(0.5);
+    // A press shows the bubble, made at the window's size of the moment.
+    const auto bubbleAt = [&](int width, int height) -> juce::Component*
+    {
+        window.setSize(width, height);
+        dragSlider(*knob, 0.5);
+        return knob->getValueBubble();
+    };
+
+    auto* bubble = bubbleAt(700, 600);
+    ASSERT_NE(bubble, nullptr);
+    const auto normal = bubble->getBounds();
+    struct Size
+    {
+        int width, height;
+        float scale;
+    };
+    // Off 7:6 the smaller factor rules.
+    for (const auto size : {Size{1050, 900, 1.5f}, Size{875, 750, 1.25f}, Size{1050, 600, 1.0f}})
+    {
+        SCOPED_TRACE(juce::String(size.width) + "x" + juce::String(size.height));
+        bubble = bubbleAt(size.width, size.height);
+        ASSERT_NE(bubble, nullptr);
+        EXPECT_NEAR(bubble->getWidth(), normal.getWidth() * size.scale, 2.0);
+        EXPECT_NEAR(bubble->getHeight(), normal.getHeight() * size.scale, 2.0);
+    }
+    // Smaller at the smallest size, but not below a legible text.
+    bubble = bubbleAt(466, 400);
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_LT(bubble->getHeight(), normal.getHeight() * 0.9);
+    EXPECT_GT(bubble->getHeight(), normal.getHeight() * 0.67);
+
+    for (const auto& [width, height] : {std::pair{466, 400}, std::pair{1050, 900}})
+    {
+        bubble = bubbleAt(width, height);
+        ASSERT_NE(bubble, nullptr);
+        pumpMessages(30);
+        expectMatchesReference(window.createComponentSnapshot(bubble->getBounds()),
+                               juce::File(QUARRION_WIDGET_REFERENCE_DIR),
+                               "value-bubble-" + juce::String(width) + "x" + juce::String(height),
+                               3);
+    }
 }
 
 TEST_F(Interaction, WheelStepsKeepOneBubbleUntil300MillisecondsAfterTheLast)

@@ -178,7 +178,9 @@ juce::Font pluginLookAndFeel::getLabelFont(juce::Label& label)
 
 juce::Font pluginLookAndFeel::getSliderPopupFont(juce::Slider&)
 {
-    return fontOf(textFontBold(), 12.0f);
+    // At the editor's scale, never below a legible size.
+    const auto scale = editor != nullptr ? uniformScale(editor->getLocalBounds()) : 1.0f;
+    return fontOf(textFontBold(), std::max(12.0f * scale, 9.0f));
 }
 
 int pluginLookAndFeel::getSliderPopupPlacement(juce::Slider&)

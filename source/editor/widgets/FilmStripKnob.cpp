@@ -6,7 +6,8 @@
 namespace veltrano
 {
 
-// The value bubble: the knob's text in the look-and-feel's slider pop-up font.
+// The value bubble: the knob's text in the look-and-feel's slider pop-up font, its margins and
+// its distance from the knob in proportion to the font.
 class FilmStripKnob::KnobPopupDisplayComponent : public juce::BubbleComponent, public juce::Timer
 {
 public:
@@ -25,7 +26,7 @@ public:
 
     void getContentSize(int& w, int& h) override
     {
-        w = (int)std::ceil(textWidth(font, text)) + 18;
+        w = (int)std::ceil(textWidth(font, text) + font.getHeight() * 1.5f);
         h = (int)(font.getHeight() * 1.6f);
     }
 
@@ -139,7 +140,8 @@ void FilmStripKnob::updateBubble()
     if (popup == nullptr)
         return;
     popup->text = getTextFromValue(getValue());
-    popup->setPosition(this, 15, 10);
+    const auto gap = popup->font.getHeight();
+    popup->setPosition(this, juce::roundToInt(gap * 1.25f), juce::roundToInt(gap * 0.8f));
     popup->repaint();
 }
 
