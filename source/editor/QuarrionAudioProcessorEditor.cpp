@@ -47,6 +47,35 @@ juce::Point<int> openingSize(int savedWidth, int savedHeight,
     const int width = juce::jlimit(minW, maxW, juce::jmin(savedWidth, (int)(maxH * aspect)));
     return {width, juce::jlimit(minH, maxH, juce::roundToInt(width / aspect))};
 }
+
+// The mean colour of an image's outermost pixels: what the space around it is filled with.
+juce::Colour averageEdgeColour(const juce::Image& image)
+{
+    const int w = image.getWidth(), h = image.getHeight();
+    if (w <= 0 || h <= 0)
+        return juce::Colour(0xff171819);
+    double r = 0, g = 0, b = 0;
+    int n = 0;
+    auto add = [&](int x, int y)
+    {
+        const auto c = image.getPixelAt(x, y);
+        r += c.getFloatRed();
+        g += c.getFloatGreen();
+        b += c.getFloatBlue();
+        ++n;
+    };
+    for (int x = 0; x < w; ++x)
+    {
+        add(x, 0);
+        add(x, h - 1);
+    }
+    for (int y = 0; y < h; ++y)
+    {
+        add(0, y);
+        add(w - 1, y);
+    }
+    return juce::Colour::fromFloatRGBA((float)(r / n), (float)(g / n), (float)(b / n), 1.0f);
+}
 } // namespace
 
 QuarrionAudioProcessorEditor::QuarrionAudioProcessorEditor(const EditorContext& context)
@@ -152,6 +181,7 @@ QuarrionAudioProcessorEditor::QuarrionAudioProcessorEditor(const EditorContext& 
     newsfeedIcon->setVisible(state.newsfeedEnabled.load());
 
     backgroundImage = loadImage(resources::background());
+    surroundColour = averageEdgeColour(backgroundImage);
     pedalImage = loadImage(resources::pedalBody());
     addAndMakeVisible(pedalView);
     pedalView.setName("Plugin BG");
@@ -272,7 +302,13 @@ QuarrionAudioProcessorEditor::QuarrionAudioProcessorEditor(const EditorContext& 
     const auto& circuitType = parameterTable[circuitTypeIndex];
     for (int i = 0; i < circuitType.numChoices; ++i)
         circuitMenu.addItem(circuitType.choices[i], i + 1);
-    circuitMenu.setSelectedId(state.circuitIndex.load() + 1, juce::dontSendNotification);
+    // TYPE shows the parameter, not the circuit the audio thread last switched to: without audio
+    // running the two differ, and choosing the circuit shown would then change nothing.
+    circuitBinding = &bind(circuitTypeIndex,
+                           [this](const RK_NewFloatParameter& p) {
+                               circuitMenu.setSelectedId(juce::roundToInt(p.getRealValue()) + 1,
+                                                         juce::dontSendNotification);
+                           });
 
     // Each lock shows the instance's and tells it of the user's changes.
     auto bindLock = [this](ControlLock& lock, int index)
@@ -337,81 +373,121 @@ QuarrionAudioProcessorEditor::~QuarrionAudioProcessorEditor()
 }
 
 //==============================================================================
+void QuarrionAudioProcessorEditor::updateLayoutScale()
+{
+    // Hosts may impose any shape: the design keeps its proportions at the largest scale that
+    // fits, centred, and the background fills what is left.
+    const float w = (float)getWidth(), h = (float)getHeight();
+    scale = std::min(w / (float)baseWidth, h / (float)baseHeight);
+    // On whole pixels, so images land on the pixel grid as they do at 7:6.
+    origin = {std::floor((w - (float)baseWidth * scale) * 0.5f),
+              std::floor((h - (float)baseHeight * scale) * 0.5f)};
+}
+
 void QuarrionAudioProcessorEditor::paint(juce::Graphics& g)
 {
-    scaleX = (float)getWidth() / (float)baseWidth;
-    scaleY = (float)getHeight() / (float)baseHeight;
+    g.fillAll(surroundColour);
 
-    g.fillAll(juce::Colour(0xff171819));
-
-    const auto backgroundScale = (float)(scaleX * imageScale * 1.12);
-    g.drawImageTransformed(backgroundImage, juce::AffineTransform::scale(backgroundScale));
+    // The background carries the pedal's shadow and the cables to its jacks, so it keeps the
+    // design's scale and place. Where the window is wider or taller than the design, its edges
+    // fade into the plain colour around it.
+    const auto backgroundScale = (float)(scale * imageScale * 1.12);
+    g.drawImageTransformed(
+        backgroundImage,
+        juce::AffineTransform::scale(backgroundScale).translated(origin.x, origin.y));
+    const juce::Rectangle<float> drawn(origin.x, origin.y,
+                                       (float)backgroundImage.getWidth() * backgroundScale,
+                                       (float)backgroundImage.getHeight() * backgroundScale);
+    const float fade = 40.0f * scale;
+    const auto clear = surroundColour.withAlpha(0.0f);
+    auto fadeEdge = [&](juce::Point<float> from, juce::Point<float> to, juce::Rectangle<float> area)
+    {
+        g.setGradientFill(juce::ColourGradient(surroundColour, from, clear, to, false));
+        g.fillRect(area);
+    };
+    if (drawn.getX() > 0.0f)
+        fadeEdge(drawn.getTopLeft(), drawn.getTopLeft().translated(fade, 0.0f),
+                 drawn.withWidth(fade));
+    if (drawn.getRight() < (float)getWidth())
+        fadeEdge(drawn.getTopRight(), drawn.getTopRight().translated(-fade, 0.0f),
+                 drawn.withTrimmedLeft(drawn.getWidth() - fade));
+    if (drawn.getY() > 0.0f)
+        fadeEdge(drawn.getTopLeft(), drawn.getTopLeft().translated(0.0f, fade),
+                 drawn.withHeight(fade));
+    if (drawn.getBottom() < (float)getHeight())
+        fadeEdge(drawn.getBottomLeft(), drawn.getBottomLeft().translated(0.0f, -fade),
+                 drawn.withTrimmedTop(drawn.getHeight() - fade));
 
     if (auto logo = createMakerLogo())
     {
         logo->replaceColour(juce::Colours::black, textColour);
         logo->draw(g, 1.0f,
-                   juce::AffineTransform::scale(0.12f * scaleX, 0.12f * scaleY)
-                       .translated(10.0f * scaleX, 10.0f * scaleY));
+                   juce::AffineTransform::scale(0.12f * scale)
+                       .translated(origin.x + 10.0f * scale, origin.y + 10.0f * scale));
     }
 }
 
 void QuarrionAudioProcessorEditor::resized()
 {
-    const float sx = scaleX = (float)getWidth() / (float)baseWidth;
-    const float sy = scaleY = (float)getHeight() / (float)baseHeight;
-    const float w = (float)getWidth(), h = (float)getHeight();
+    updateLayoutScale();
+    const float s = scale;
+    const float left = origin.x, top = origin.y;
+    // A place in the design's 700 x 600 space, in window coordinates.
+    auto at = [&](juce::Component& c, float x, float y, float width, float height)
+    {
+        place(c, left + x * s, top + y * s, width * s, height * s);
+    };
 
     // The about panel: the whole window.
     aboutPanel.setBounds(getLocalBounds());
 
-    // The text of the preset name, the version and the circuit, at the window's scale.
+    // The text of the preset name, the version and the circuit, at the design's scale.
     editorLookAndFeel->setTextFont(presetMenu,
-                                   fontOf(textFontRegular(), std::max(14.0f * sy, 10.0f)));
+                                   fontOf(textFontRegular(), std::max(14.0f * s, 10.0f)));
     editorLookAndFeel->setTextFont(pluginVersionLabel,
-                                   fontOf(textFontRegular(), std::max(9.0f * sy, 5.0f)));
-    editorLookAndFeel->setTextFont(circuitMenu, fontOf(textFontBold(), std::max(10.0f * sy, 6.0f)));
+                                   fontOf(textFontRegular(), std::max(9.0f * s, 5.0f)));
+    editorLookAndFeel->setTextFont(circuitMenu, fontOf(textFontBold(), std::max(10.0f * s, 6.0f)));
 
-    place(logoMenu, 10 * sx, 10 * sy, 103 * sx, 29 * sy);
+    at(logoMenu, 10, 10, 103, 29);
 
     // The preset bar hangs off the preset menu: square buttons of its height, HQ, random and
     // reset to its left, previous just left of it, next, save and delete to its right.
-    place(presetMenu, w * 0.5f - 225 * sx * 0.5f, 6 * sy, 225 * sx, 27 * sy);
+    at(presetMenu, 350 - 225 * 0.5f, 6, 225, 27);
     const auto menu = presetMenu.getBounds();
     const int side = menu.getHeight();
     const auto icons = fontOf(iconFont(), 18.0f), bold = fontOf(textFontBold(), 15.0f);
-    prevButton->setFont(icons.withHeight(18 * sy));
-    nextButton->setFont(icons.withHeight(18 * sy));
-    saveButton->setFont(icons.withHeight(14 * sy));
-    delButton->setFont(icons.withHeight(14 * sy));
-    resetButton->setFont(icons.withHeight(12 * sy));
-    randButton->setFont(icons.withHeight(12 * sy));
-    hqButton->setFont(bold.withHeight(12 * sy));
+    prevButton->setFont(icons.withHeight(18 * s));
+    nextButton->setFont(icons.withHeight(18 * s));
+    saveButton->setFont(icons.withHeight(14 * s));
+    delButton->setFont(icons.withHeight(14 * s));
+    resetButton->setFont(icons.withHeight(12 * s));
+    randButton->setFont(icons.withHeight(12 * s));
+    hqButton->setFont(bold.withHeight(12 * s));
     prevButton->setBounds(menu.getX() - side, menu.getY(), side, side);
     nextButton->setBounds(menu.getRight(), menu.getY(), side, side);
     saveButton->setBounds(nextButton->getRight(), menu.getY(), side, side);
     delButton->setBounds(saveButton->getRight(), menu.getY(), side, side);
     resetButton->setBounds(prevButton->getX() - prevButton->getWidth(), menu.getY(), side, side);
     randButton->setBounds(resetButton->getX() - resetButton->getWidth(), menu.getY(), side, side);
-    hqButton->setBounds(randButton->getX() - randButton->getWidth(), (int)((float)menu.getY() - sy),
+    hqButton->setBounds(randButton->getX() - randButton->getWidth(), (int)((float)menu.getY() - s),
                         side, side);
 
     // The news icon just right of delete.
     if (state.newsfeedEnabled.load())
     {
-        newsfeedIcon->scaleX = sx;
-        newsfeedIcon->scaleY = sy;
-        place(*newsfeedIcon, (float)delButton->getRight() - 10 * sx, 0, 40 * sx, 40 * sy);
+        newsfeedIcon->scaleX = s;
+        newsfeedIcon->scaleY = s;
+        place(*newsfeedIcon, (float)delButton->getRight() - 10 * s, top, 40 * s, 40 * s);
     }
 
-    place(pluginVersionLabel, (float)delButton->getRight() + 20 * sx, (float)menu.getY() + 19 * sy,
-          248 * sx, (float)side);
+    place(pluginVersionLabel, (float)delButton->getRight() + 20 * s, (float)menu.getY() + 19 * s,
+          248 * s, (float)side);
     // Centred in the editor's own coordinates: its position in its parent plays no part.
     pluginVersionLabel.setTopLeftPosition(getWidth() / 2 - pluginVersionLabel.getWidth() / 2,
                                           pluginVersionLabel.getY());
 
-    pedalView.setImage(pedalImage, sx * 0.5f);
-    pedalView.setSize((int)(764 * sx * 0.5f), (int)(1015 * 0.5f * sy));
+    pedalView.setImage(pedalImage, s * 0.5f);
+    pedalView.setSize((int)(764 * s * 0.5f), (int)(1015 * 0.5f * s));
     pedalView.setTopLeftPosition(getWidth() / 2 - pedalView.getWidth() / 2,
                                  getHeight() / 2 - pedalView.getHeight() / 2);
 
@@ -419,38 +495,38 @@ void QuarrionAudioProcessorEditor::resized()
     for (int i = 0; i < filmKnobs.size(); ++i)
     {
         auto* knob = filmKnobs[i];
-        place(*knob, knobX[i] * sx, 95 * sy, (float)knob->frameWidth * sx * 0.5f,
-              (float)knob->frameHeight * 0.5f * sy);
+        at(*knob, knobX[i], 95, (float)knob->frameWidth * 0.5f, (float)knob->frameHeight * 0.5f);
     }
 
-    place(*powerLed, 338 * sx, 283 * sy, 45 * sx * 0.5f, 45 * 0.5f * sy);
-    place(powerSwitch, 319 * sx, 349 * sy, 113 * sx * 0.5f, 100 * 0.5f * sy);
+    at(*powerLed, 338, 283, 45 * 0.5f, 45 * 0.5f);
+    at(powerSwitch, 319, 349, 113 * 0.5f, 100 * 0.5f);
 
     // The bottom row: TYPE, GATE, IN, OUT, MIX, each with its control under it.
-    const auto captionFont = fontOf(textFontRegular(), juce::jlimit(0.1f, 10000.0f, 12 * sy))
+    const auto captionFont = fontOf(textFontRegular(), juce::jlimit(0.1f, 10000.0f, 12 * s))
                                  .withExtraKerningFactor(0.1f);
     for (auto* label : {&inLabel, &outLabel, &mixLabel, &gateLabel, &typeLabel})
         label->setFont(captionFont);
-    const float captionW = 55 * sx, captionH = 12 * sy;
-    place(inLabel, w * 0.5f - 28 * sx, 558 * sy, captionW, captionH);
+    const float captionW = 55 * s, captionH = 12 * s;
+    at(inLabel, 350 - 28, 558, 55, 12);
     const float rowY = (float)inLabel.getY();
     place(gateLabel, (float)(inLabel.getX() - inLabel.getWidth()), rowY, captionW, captionH);
     place(typeLabel, (float)(gateLabel.getX() - gateLabel.getWidth()), rowY, captionW, captionH);
     place(outLabel, (float)inLabel.getRight(), rowY, captionW, captionH);
     place(mixLabel, (float)outLabel.getRight(), rowY, captionW, captionH);
 
-    const float controlY = (float)inLabel.getBottom() + 3 * sy;
+    const float controlY = (float)inLabel.getBottom() + 3 * s;
     auto underCaption = [&](const juce::Label& caption, float controlWidth)
     {
         return (float)caption.getX() + captionW * 0.5f - 1 - controlWidth * 0.5f;
     };
-    place(*gateKnob, underCaption(gateLabel, 17 * sx), controlY, 17 * sx, 17 * sy);
-    place(*inKnob, underCaption(inLabel, 17 * sx), controlY, 17 * sx, 17 * sy);
-    place(*outKnob, underCaption(outLabel, 17 * sx), controlY, 17 * sx, 17 * sy);
-    place(*mixKnob, underCaption(mixLabel, 17 * sx), controlY, 17 * sx, 17 * sy);
-    place(circuitMenu, underCaption(typeLabel, 60 * sx), controlY, 60 * sx, 17 * sy);
+    place(*gateKnob, underCaption(gateLabel, 17 * s), controlY, 17 * s, 17 * s);
+    place(*inKnob, underCaption(inLabel, 17 * s), controlY, 17 * s, 17 * s);
+    place(*outKnob, underCaption(outLabel, 17 * s), controlY, 17 * s, 17 * s);
+    place(*mixKnob, underCaption(mixLabel, 17 * s), controlY, 17 * s, 17 * s);
+    place(circuitMenu, underCaption(typeLabel, 60 * s), controlY, 60 * s, 17 * s);
 
-    place(*resizeCorner, w - 12 * sx, h - 12 * sy, 12 * sx, 12 * sy);
+    // The window's own corner, wherever the design ends.
+    place(*resizeCorner, (float)getWidth() - 12 * s, (float)getHeight() - 12 * s, 12 * s, 12 * s);
 
     state.savedEditorWidth.store(getWidth());
     state.savedEditorHeight.store(getHeight());
@@ -476,8 +552,6 @@ void QuarrionAudioProcessorEditor::unlockAll()
 
 void QuarrionAudioProcessorEditor::mirrorParameters()
 {
-    if (state.circuitChanged.exchange(false))
-        circuitMenu.setSelectedId(state.circuitIndex.load() + 1, juce::dontSendNotification);
     for (const auto& binding : bindings)
         binding->mirror();
 
@@ -550,10 +624,7 @@ void QuarrionAudioProcessorEditor::comboBoxChanged(juce::ComboBox* box)
         const int id = circuitMenu.getSelectedId();
         if (id <= 0)
             return;
-        auto& circuit = instance.parameter(circuitTypeIndex);
-        circuit.beginChangeGesture();
-        instance.setCircuitTypeIndex((float)(id - 1));
-        circuit.endChangeGesture();
+        circuitBinding->set(instance.parameter(circuitTypeIndex).toNormalised((float)(id - 1)));
     }
     else if (box == &presetMenu)
     {

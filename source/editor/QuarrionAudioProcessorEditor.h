@@ -80,6 +80,7 @@ private:
     void chooseSize(int menuId);
 
     juce::Image backgroundImage;
+    juce::Colour surroundColour;
     juce::Image pedalImage;
     RK_ScaledImage pedalView;
 
@@ -121,15 +122,19 @@ private:
     juce::Array<RK_Animation*> animations;
     juce::Array<RK_ImageButton*> imageButtons;
 
-    // Every control's binding to its parameter; POWER (the LED and the footswitch) and HQ are
-    // written by clicks.
+    // Every control's binding to its parameter; POWER (the LED and the footswitch), HQ and TYPE
+    // are written by clicks and menu choices.
     std::vector<std::unique_ptr<ParameterBinding>> bindings;
     ParameterBinding* powerBinding = nullptr;
     ParameterBinding* hqBinding = nullptr;
+    ParameterBinding* circuitBinding = nullptr;
 
     juce::Random randomGenerator;
 
-    float scaleX = 1.0f, scaleY = 1.0f;
+    // The design's one scale at the window's size, and where its top-left corner lands.
+    void updateLayoutScale();
+    float scale = 1.0f;
+    juce::Point<float> origin;
     static constexpr double imageScale = 0.5;
     const juce::Colour panelColour{0xff3f3f3f};
     const juce::Colour textColour{0xfff0e9de};

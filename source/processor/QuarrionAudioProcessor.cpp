@@ -375,7 +375,6 @@ void QuarrionAudioProcessor::updateCircuitFromParameters() noexcept
         circuitIndex.store(index);
         namedCircuitIndex.store(index);
         appliedCircuitIndex = index;
-        circuitChanged.store(true);
 
         for (auto& channel : channels)
             restartFadeIn(channel);

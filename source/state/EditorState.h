@@ -17,9 +17,8 @@ struct EditorState
     // Per parameter index: a locked parameter keeps its value across documents and the
     // randomiser.
     std::array<std::atomic<juce::uint8>, 100> lockFlags{};
-    // The circuit variant playing, and a mark the editor clears once it has shown a change.
+    // The circuit variant the audio thread plays (the parameter may already ask for another).
     std::atomic<int> circuitIndex{0};
-    std::atomic<bool> circuitChanged{false};
     juce::String presetName;
     // The sound differs from the preset file it was loaded from.
     std::atomic<bool> presetModified{false};

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -90,7 +91,9 @@ TEST_P(EditorPicture, MatchesItsReference)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, EditorPicture,
                          ::testing::Values(std::make_pair(700, 600), std::make_pair(466, 400),
-                                           std::make_pair(1050, 900)));
+                                           std::make_pair(1050, 900),
+                                           // A shape a host imposes without asking.
+                                           std::make_pair(1000, 650)));
 
 TEST(EditorPictureComparison, SeesAKnobMovedByTwoPixelsAndAMissingIcon)
 {
@@ -173,10 +176,10 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{700, 600, "mixLabel", {432, 558, 55, 12}},
         LayoutCase{700, 600, "inKnob", {340, 573, 17, 17}},
         LayoutCase{700, 600, "circuitMenu", {208, 573, 60, 17}},
-        // The smallest size, scale 0.6657 x 0.6667.
+        // The smallest size, a little taller than 7:6: scale 0.6657, the width's.
         LayoutCase{466, 400, "gainSlider", {119, 63, 40, 39}},
-        LayoutCase{466, 400, "presetMenu", {158, 4, 149, 18}},
-        LayoutCase{466, 400, "inLabel", {214, 372, 36, 8}}),
+        LayoutCase{466, 400, "presetMenu", {158, 3, 149, 17}},
+        LayoutCase{466, 400, "inLabel", {214, 371, 36, 7}}),
     [](const ::testing::TestParamInfo<LayoutCase>& info)
     {
         return juce::String(info.param.name).removeCharacters(" ").toStdString() + "_" +
@@ -215,19 +218,58 @@ TEST_F(EditorWindow, MirrorsHostChangesWithinTwoTicks)
     parameter(gainIndex).setValue(0.8f);
     parameter(mixIndex).setValue(0.25f);
     parameter(powerIndex).setValue(0.0f);
-    processor->circuitIndex = 2;
-    processor->circuitChanged = true;
+    parameter(circuitTypeIndex).setValue(parameter(circuitTypeIndex).toNormalised(2.0f));
     pumpMessages(2 * QuarrionAudioProcessorEditor::timerIntervalMs + 40);
 
     EXPECT_DOUBLE_EQ(child<juce::Slider>("gainSlider").getValue(), 0.8f);
     EXPECT_DOUBLE_EQ(child<juce::Slider>("mixKnob").getValue(), 0.25f);
     EXPECT_DOUBLE_EQ(child<juce::Slider>("powerLed").getValue(), 0.0);
     EXPECT_EQ(child<juce::ComboBox>("circuitMenu").getSelectedId(), 3);
-    EXPECT_FALSE(processor->circuitChanged.load());
     // Mirroring writes nothing back.
     EXPECT_TRUE(host.changes.empty());
     EXPECT_TRUE(host.begins.empty());
     processor->removeListener(&host);
+}
+
+// Without audio the circuit the audio thread last switched to stays behind the parameter: the
+// controls show the parameters, from the first picture on, and any circuit can be chosen.
+TEST_F(EditorWindow, ControlsShowTheParametersOnAnInstanceThatNeverPlayed)
+{
+    QuarrionAudioProcessor source;
+    const std::pair<int, float> values[] = {{gainIndex, 0.9f},  {volumeIndex, 0.2f},
+                                            {gateIndex, 0.7f},  {mixIndex, 0.3f},
+                                            {powerIndex, 0.0f}, {hqIndex, 1.0f}};
+    for (const auto& [index, value] : values)
+        source.parameter(index).setValue(value);
+    source.setCircuitTypeIndex(2.0f);
+    juce::MemoryBlock saved;
+    source.getStateInformation(saved);
+    processor->setStateInformation(saved.getData(), (int)saved.getSize());
+
+    open();
+    ASSERT_EQ(processor->circuitIndex.load(), 0) << "no block has been processed";
+    EXPECT_DOUBLE_EQ(child<juce::Slider>("gainSlider").getValue(), 0.9f);
+    EXPECT_DOUBLE_EQ(child<juce::Slider>("volumeSlider").getValue(), 0.2f);
+    EXPECT_DOUBLE_EQ(child<juce::Slider>("gateKnob").getValue(), 0.7f);
+    EXPECT_DOUBLE_EQ(child<juce::Slider>("mixKnob").getValue(), 0.3f);
+    EXPECT_DOUBLE_EQ(child<juce::Slider>("powerLed").getValue(), 0.0);
+    EXPECT_TRUE(child<juce::Button>("hqButton").getToggleState());
+    auto& type = child<juce::ComboBox>("circuitMenu");
+    EXPECT_EQ(type.getSelectedId(), 3);
+
+    // Every circuit a document sets is shown, and every one can be chosen, including the one the
+    // audio thread still plays.
+    for (int index : {1, 0, 2})
+    {
+        processor->setCircuitTypeIndex((float)index);
+        pumpMessages(2 * QuarrionAudioProcessorEditor::timerIntervalMs + 40);
+        EXPECT_EQ(type.getSelectedId(), index + 1) << index;
+    }
+    for (int id : {1, 3, 2})
+    {
+        type.setSelectedId(id, juce::sendNotificationSync);
+        EXPECT_FLOAT_EQ(parameter(circuitTypeIndex).getRealValue(), (float)(id - 1)) << id;
+    }
 }
 
 TEST_F(EditorWindow, HqButtonShowsOnWheneverTheProcessorRunsHq)
@@ -477,6 +519,42 @@ TEST_F(EditorWindow, SizeMenuSetsExactSizesAndTheCornerKeepsSevenBySix)
     EXPECT_GE(dragged.getHeight(), 400);
 }
 
+// Hosts may give the editor any shape without asking its constrainer (as JUCE's VST3 wrapper
+// passes on a host's onSize): the design then keeps one scale, centred, every control inside.
+TEST_F(EditorWindow, AnyShapeAHostImposesKeepsOneScaleCentred)
+{
+    open(700, 600, false);
+    std::map<juce::String, juce::Rectangle<int>> design;
+    for (auto* c : editor->getChildren())
+        if (c->isVisible() && c->getName().isNotEmpty())
+            design[c->getName()] = c->getBounds();
+    // The full-window about panel follows the window, not the design.
+    design.erase("aboutPanel");
+    ASSERT_GE(design.size(), 20u);
+
+    const std::pair<int, int> shapes[] = {{1000, 650}, {600, 900}, {1400, 600}, {466, 1000}};
+    for (const auto& [width, height] : shapes)
+    {
+        SCOPED_TRACE(juce::String(width) + " x " + juce::String(height));
+        editor->setBounds(0, 0, width, height);
+        const float scale = std::min(width / 700.0f, height / 600.0f);
+        const float left = (width - 700 * scale) / 2, top = (height - 600 * scale) / 2;
+        for (const auto& [name, rect] : design)
+        {
+            const auto bounds =
+                test::childNamed<juce::Component>(*editor, name.toRawUTF8()).getBounds();
+            EXPECT_TRUE(editor->getLocalBounds().contains(bounds)) << name;
+            // Coordinates are truncated at both sizes and the preset bar and the bottom row
+            // chain off each other's rounded edges: a few pixels of room. Two scales would be
+            // tens of pixels out.
+            EXPECT_NEAR(bounds.getX(), left + rect.getX() * scale, 5.0f) << name;
+            EXPECT_NEAR(bounds.getY(), top + rect.getY() * scale, 5.0f) << name;
+            EXPECT_NEAR(bounds.getWidth(), rect.getWidth() * scale, 5.0f) << name;
+            EXPECT_NEAR(bounds.getHeight(), rect.getHeight() * scale, 5.0f) << name;
+        }
+    }
+}
+
 TEST_F(EditorWindow, SizeSurvivesTheHostStateIntoAFreshInstance)
 {
     open();
@@ -555,8 +633,7 @@ TEST(EditorLifetime, OpensAndClosesWhileAudioRuns)
     EXPECT_EQ(first.getActiveEditor(), nullptr);
     EXPECT_EQ(second.getActiveEditor(), nullptr);
 
-    // A timer of a closed editor would clear the circuit mark and copy its knobs' (unlocked)
-    // state over the lock flags.
+    // A timer of a closed editor would copy its knobs' (unlocked) state over the lock flags.
     for (auto* p : {&first, &second})
     {
         p->lockFlags[gainIndex] = 1;
@@ -564,12 +641,9 @@ TEST(EditorLifetime, OpensAndClosesWhileAudioRuns)
     }
     running = false;
     audio.join();
-    for (auto* p : {&first, &second})
-        p->circuitChanged = true;
     pumpMessages(300);
     for (auto* p : {&first, &second})
     {
-        EXPECT_TRUE(p->circuitChanged.load());
         EXPECT_EQ(p->lockFlags[gainIndex].load(), 1);
         EXPECT_EQ(p->lockFlags[powerIndex].load(), 1);
     }

@@ -89,7 +89,6 @@ TEST(Concurrency, AudioPlaysOnWhileOtherThreadsAutomateRestoreAndLoadPresets)
         rig.processor.presetStore.loadPresetFile(presetFile.getFile().getFullPathName());
         for (int p = 0; p < numParameters; ++p)
             rig.processor.parameter(p).getCurrentValueAsText();
-        rig.processor.circuitChanged.store(false);
     }
 
     stop.store(true);

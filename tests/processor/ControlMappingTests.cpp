@@ -81,7 +81,6 @@ TEST_F(MappingFixture, CircuitIndexRoundsToNearestWithTiesToEven)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.real);
-        rig.processor.circuitChanged = false;
         setCircuit(c.real);
         EXPECT_EQ(rig.processor.circuitIndex.load(), c.index);
         EXPECT_EQ(rig.processor.getCircuitName(), c.name);
@@ -89,7 +88,6 @@ TEST_F(MappingFixture, CircuitIndexRoundsToNearestWithTiesToEven)
                   c.stageCCapacitor);
         EXPECT_EQ(rig.processor.getChannel(1).components.stageCFeedbackCapacitor,
                   c.stageCCapacitor);
-        EXPECT_TRUE(rig.processor.circuitChanged.load());
         EXPECT_TRUE(rig.processor.getChannel(0).fadeIn.active) << "every new index fades in";
     }
 }
