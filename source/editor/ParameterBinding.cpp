@@ -44,6 +44,7 @@ void ParameterBinding::mirror() const
 void ParameterBinding::sliderValueChanged(juce::Slider* slider)
 {
     instance.parameter(index).setValueNotifyingHost((float)slider->getValue());
+    userChanged();
 }
 
 void ParameterBinding::sliderDragStarted(juce::Slider*)

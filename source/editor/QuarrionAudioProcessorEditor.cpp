@@ -165,6 +165,7 @@ QuarrionAudioProcessorEditor::QuarrionAudioProcessorEditor(const EditorContext& 
     presetMenu.refreshList(settings.presetsPath);
     presets.setMenu(&presetMenu);
     presetMenu.selectOnOpen(presets, state.presetName, state.presetModified.load());
+    followRestoredState();
 
     addAndMakeVisible(pluginVersionLabel);
     pluginVersionLabel.setText(juce::String("v") + JucePlugin_VersionString,
@@ -550,8 +551,17 @@ void QuarrionAudioProcessorEditor::unlockAll()
         button->lock.locked = false;
 }
 
+void QuarrionAudioProcessorEditor::followRestoredState()
+{
+    // A host state names its preset: shown as on opening, and compared with that file.
+    if (presets.takeRestoredState(
+            PresetSelection::entryAt(presetMenu.getPresetPaths(), presetMenu.getCurrentIndex())))
+        presetMenu.selectOnOpen(presets, state.presetName, false);
+}
+
 void QuarrionAudioProcessorEditor::mirrorParameters()
 {
+    followRestoredState();
     for (const auto& binding : bindings)
         binding->mirror();
 
@@ -565,6 +575,9 @@ void QuarrionAudioProcessorEditor::mirrorParameters()
     caption(inLabel, *inKnob, "IN");
     caption(outLabel, *outKnob, "OUT");
     caption(mixLabel, *mixKnob, "MIX");
+
+    // Whoever changed a value (this editor, the host's controls, automation), the mark follows.
+    presetMenu.setModified(presets.refreshModified());
 }
 
 //==============================================================================
@@ -578,8 +591,7 @@ RK_ColorKnob* QuarrionAudioProcessorEditor::asColourKnob(juce::Slider* slider) c
 
 void QuarrionAudioProcessorEditor::markPresetModified()
 {
-    state.presetModified.store(true);
-    presetMenu.setModified(true);
+    presetMenu.setModified(presets.refreshModified());
 }
 
 ParameterBinding& QuarrionAudioProcessorEditor::bind(int parameterIndex,

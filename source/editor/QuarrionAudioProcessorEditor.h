@@ -77,6 +77,7 @@ private:
     ParameterBinding& bind(int parameterIndex, ParameterBinding::Show show);
     void unlockAll();
     void mirrorParameters();
+    void followRestoredState();
     void chooseSize(int menuId);
 
     juce::Image backgroundImage;

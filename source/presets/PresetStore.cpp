@@ -55,7 +55,46 @@ std::unique_ptr<juce::XmlElement> PresetStore::readPresetDocument(const juce::Fi
 void PresetStore::loadPresetFile(const juce::String& path)
 {
     if (const auto element = readPresetDocument(PluginSettings::fileForPath(path)))
+    {
         StateDocument::read(*element, instance, StateDocument::Kind::presetFile);
+        rememberPresetValues();
+    }
+}
+
+void PresetStore::rememberPresetValues()
+{
+    presetValues = StateDocument::currentValues(instance);
+    presetValuesKnown = true;
+}
+
+bool PresetStore::refreshModified()
+{
+    if (presetValuesKnown)
+    {
+        const auto now = StateDocument::currentValues(instance);
+        bool differs = false;
+        for (int i = 0; i < numParameters; ++i)
+            differs = differs || (parameterTable[(size_t)i].recalledByPresets &&
+                                  !(now[(size_t)i] == presetValues[(size_t)i]));
+        presetModified = differs;
+    }
+    return presetModified.load();
+}
+
+bool PresetStore::takeRestoredState(const juce::String& presetPath)
+{
+    if (!restoredState.exchange(false))
+        return false;
+    // Compared as loading the file now would leave the sound: locked controls as they are.
+    const auto element = presetPath.isNotEmpty()
+                             ? readPresetDocument(PluginSettings::fileForPath(presetPath))
+                             : nullptr;
+    presetValues =
+        element != nullptr
+            ? StateDocument::valuesAfterReading(*element, instance, StateDocument::Kind::presetFile)
+            : StateDocument::currentValues(instance);
+    presetValuesKnown = true;
+    return true;
 }
 
 void PresetStore::findInitialPreset()
@@ -80,6 +119,7 @@ void PresetStore::findInitialPreset()
     if (initPresetFile.isNotEmpty())
         loadPresetFile(initPresetFile);
     lastPresetIndex = 0.0f;
+    rememberPresetValues();
 }
 
 bool PresetStore::writePresetFile(const juce::File& file)
@@ -127,6 +167,7 @@ void PresetStore::saveChosenFile(const juce::File& chosen)
     }
 
     currentPresetFile = file.getFullPathName();
+    rememberPresetValues();
     presetModified = false;
 
     if (presetMenu != nullptr)

@@ -59,6 +59,17 @@ public:
     void setDialogSurface(DialogSurface* surface);
     void setDialogs(std::unique_ptr<PresetDialogs> newDialogs);
 
+    // The mark "*": whether any value presets recall differs from the preset in use (as it was
+    // loaded, saved or reset). Sets presetModified to the answer and returns it.
+    bool refreshModified();
+    // A host state was restored (any thread); the preset it names is compared anew on the
+    // message thread, through takeRestoredState.
+    void hostStateRestored() noexcept { restoredState.store(true); }
+    // On the message thread: whether a host state arrived since the last call. If one did, the
+    // values of the preset file at `presetPath` (the current values when there is no such file)
+    // are the ones the sound is compared with from now on.
+    bool takeRestoredState(const juce::String& presetPath);
+
     juce::String currentPresetFile;
     juce::String initPresetFile;
     float lastPresetIndex = 0.0f;
@@ -67,6 +78,8 @@ public:
 
 private:
     void saveChosenFile(const juce::File& file);
+    // The current values are the preset's: after a load, a save or a reset.
+    void rememberPresetValues();
     void deleteConfirmed(const juce::String& path, int oldIndex);
 
     StateDocument::Target& instance;
@@ -74,6 +87,10 @@ private:
     PresetMenuInterface* presetMenu = nullptr;
     DialogSurface* dialogSurface = nullptr;
     std::unique_ptr<PresetDialogs> dialogs;
+
+    StateDocument::Values presetValues{};
+    bool presetValuesKnown = false;
+    std::atomic<bool> restoredState{false};
 
     // Dialog answers arrive later; they check this token so that a store destroyed meanwhile
     // is never touched.

@@ -281,7 +281,10 @@ void QuarrionAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 void QuarrionAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
     if (auto element = StateDocument::parseHostState(data, sizeInBytes))
+    {
         StateDocument::read(*element, *this, StateDocument::Kind::hostState);
+        presetStore.hostStateRestored();
+    }
 }
 
 juce::AudioProcessorEditor* QuarrionAudioProcessor::createEditor()

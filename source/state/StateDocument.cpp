@@ -24,6 +24,30 @@ float documentValue(const juce::XmlElement& element, const juce::String& key, fl
         return fallback;
     return static_cast<float>(juce::jlimit(0.0, 1.0, value));
 }
+
+// A choice's index from a document, limited to the parameter's range.
+int documentChoice(const juce::XmlElement& element, const ParameterInfo& entry,
+                   const RK_NewFloatParameter& p)
+{
+    const int index = element.getStringAttribute(entry.attribute).getIntValue();
+    return juce::jlimit(0, juce::roundToInt(p.range.end), index);
+}
+
+// Host states list the locked parameters by their attributes, separated by spaces.
+constexpr const char* lockedAttribute = "lockedParameters";
+
+bool isLocked(const EditorState& editor, int index)
+{
+    return parameterTable[(size_t)index].lockable && editor.lockFlags[(size_t)index].load() != 0;
+}
+
+// Whether reading a document of this kind sets the parameter.
+bool documentSets(const EditorState& editor, int index, StateDocument::Kind kind)
+{
+    if (!parameterTable[(size_t)index].recalledByPresets)
+        return false;
+    return kind == StateDocument::Kind::hostState || !isLocked(editor, index);
+}
 } // namespace
 
 void StateDocument::write(juce::XmlElement& element, Target& target, Kind kind)
@@ -49,6 +73,13 @@ void StateDocument::write(juce::XmlElement& element, Target& target, Kind kind)
         element.setAttribute("newCurrentWidth", editor.savedEditorWidth.load());
         element.setAttribute("newCurrentHeight", editor.savedEditorHeight.load());
         element.setAttribute("isHQ", static_cast<double>(target.parameter(hqIndex).getValue()));
+
+        juce::StringArray locked;
+        for (int i = 0; i < numParameters; ++i)
+            if (isLocked(editor, i))
+                locked.add(parameterTable[(size_t)i].attribute);
+        if (!locked.isEmpty())
+            element.setAttribute(lockedAttribute, locked.joinIntoString(" "));
     }
 }
 
@@ -77,26 +108,59 @@ void StateDocument::read(const juce::XmlElement& element, Target& target, Kind k
 
         // Notified like every other value, so the host's view of HQ follows the restore.
         target.applyParameterValue(hqIndex, documentValue(element, "isHQ", 0.0f));
+
+        // The session's locks; a state without any has none.
+        const auto locked =
+            juce::StringArray::fromTokens(element.getStringAttribute(lockedAttribute), " ", {});
+        for (int i = 0; i < numParameters; ++i)
+        {
+            const auto& entry = parameterTable[(size_t)i];
+            editor.lockFlags[(size_t)i].store(entry.lockable && locked.contains(entry.attribute));
+        }
     }
 
+    const auto values = valuesAfterReading(element, target, kind);
     for (int i = 0; i < numParameters; ++i)
     {
+        if (!documentSets(editor, i, kind))
+            continue;
+        const auto& entry = parameterTable[(size_t)i];
+        if (entry.kind == ControlKind::choice)
+            target.setCircuitTypeIndex(
+                static_cast<float>(documentChoice(element, entry, target.parameter(i))));
+        else
+            target.applyParameterValue(i, values[(size_t)i]);
+    }
+}
+
+StateDocument::Values StateDocument::valuesAfterReading(const juce::XmlElement& element,
+                                                        Target& target, Kind kind)
+{
+    auto values = currentValues(target);
+    if (!element.getTagName().equalsIgnoreCase(tag))
+        return values;
+
+    auto& editor = target.editorState();
+    for (int i = 0; i < numParameters; ++i)
+    {
+        if (!documentSets(editor, i, kind))
+            continue;
         const auto& entry = parameterTable[(size_t)i];
         auto& p = target.parameter(i);
-
-        if (entry.kind == ControlKind::choice)
-        {
-            const int index = element.getStringAttribute(entry.attribute).getIntValue();
-            target.setCircuitTypeIndex(
-                static_cast<float>(juce::jlimit(0, juce::roundToInt(p.range.end), index)));
-            continue;
-        }
-
-        const float value = documentValue(element, entry.attribute, p.getDefaultValue());
-        const bool locked = entry.lockable && editor.lockFlags[(size_t)i].load() != 0;
-        if (entry.recalledByPresets && !locked)
-            target.applyParameterValue(i, value);
+        values[(size_t)i] =
+            entry.kind == ControlKind::choice
+                ? p.toNormalised(static_cast<float>(documentChoice(element, entry, p)))
+                : documentValue(element, entry.attribute, p.getDefaultValue());
     }
+    return values;
+}
+
+StateDocument::Values StateDocument::currentValues(Target& target)
+{
+    Values values{};
+    for (int i = 0; i < numParameters; ++i)
+        values[(size_t)i] = target.parameter(i).getValue();
+    return values;
 }
 
 std::unique_ptr<juce::XmlElement> StateDocument::parseHostState(const void* data, int sizeInBytes)

@@ -3,8 +3,11 @@
 #include "state/EditorState.h"
 #include "state/RK_NewFloatParameter.h"
 
+#include "state/ParameterTable.h"
+
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <memory>
 
 namespace veltrano
@@ -46,8 +49,16 @@ public:
 
     // Adds the document's attributes to an element the caller has created with the tag.
     static void write(juce::XmlElement& element, Target& target, Kind kind);
-    // Applies an element; one with another tag changes nothing.
+    // Applies an element; one with another tag changes nothing. A preset leaves locked
+    // parameters alone; a host state brings its own locks and sets every parameter.
     static void read(const juce::XmlElement& element, Target& target, Kind kind);
+
+    // The normalised values applying a document of the right tag would leave: what it holds for
+    // the parameters it sets, the current values for the rest.
+    using Values = std::array<float, numParameters>;
+    static Values valuesAfterReading(const juce::XmlElement& element, Target& target, Kind kind);
+    // The target's current normalised values.
+    static Values currentValues(Target& target);
 
     // The document inside a host state, or nothing when the envelope or the text is damaged.
     static std::unique_ptr<juce::XmlElement> parseHostState(const void* data, int sizeInBytes);

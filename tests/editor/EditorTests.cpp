@@ -350,9 +350,16 @@ TEST_F(EditorWindow, SwitchesAndCircuitMenuWriteWithGestures)
     EXPECT_EQ(host.begins[powerIndex], 3);
     EXPECT_EQ(host.ends[powerIndex], 3);
 
-    // HQ is no part of a preset: switching it leaves the preset unmodified, the footswitch not.
+    // The footswitch marks the preset modified while POWER differs from the preset's; HQ is no
+    // part of a preset and never does.
+    EXPECT_FALSE(processor->presetModified.load()) << "back to the preset's POWER";
+    child<juce::Button>("powerSwitch").triggerClick();
+    pumpMessages(10);
     EXPECT_TRUE(processor->presetModified.load());
-    processor->presetModified = false;
+    EXPECT_TRUE(child<juce::ComboBox>("presetMenu").getText().endsWith("*"));
+    child<juce::Button>("powerSwitch").triggerClick();
+    pumpMessages(10);
+    EXPECT_FALSE(processor->presetModified.load());
     auto& hq = child<juce::Button>("hqButton");
     hq.triggerClick();
     pumpMessages(10);

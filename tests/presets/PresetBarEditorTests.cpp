@@ -136,6 +136,96 @@ TEST_F(PresetBar, AKnobDragMarksThePresetAndANewEditorShowsTheMark)
     EXPECT_FALSE(processor->presetModified.load());
 }
 
+// The mark follows the values presets recall, whoever changes them: the host's controls and
+// automation as much as the editor. Load, save and reset clear it; HQ never sets it.
+TEST_F(PresetBar, TheMarkShowsAnyChangeOfAStoredValueWhoeverMakesIt)
+{
+    open();
+    click("nextButton");
+    ASSERT_EQ(shown(), "2 Crunch");
+
+    auto fromHost = [this](int index, float value)
+    {
+        auto& p = processor->parameter(index);
+        p.beginChangeGesture();
+        p.setValueNotifyingHost(value);
+        p.endChangeGesture();
+        pumpMessages(2 * QuarrionAudioProcessorEditor::timerIntervalMs + 40);
+    };
+    struct Change
+    {
+        int index;
+        float value;
+        bool marks;
+    };
+    const Change changes[] = {{gainIndex, 0.7f, true},
+                              {powerIndex, 0.0f, true},
+                              {circuitTypeIndex, 1.0f, true},
+                              {mixIndex, 0.5f, true},
+                              {hqIndex, 1.0f, false}};
+    for (const auto& change : changes)
+    {
+        SCOPED_TRACE(parameterTable[(size_t)change.index].id);
+        const float before = processor->parameter(change.index).getValue();
+        fromHost(change.index, change.value);
+        EXPECT_EQ(shown(), change.marks ? "2 Crunch*" : "2 Crunch");
+        EXPECT_EQ(processor->presetModified.load(), change.marks);
+        // Put back, the sound is the preset's again.
+        fromHost(change.index, before);
+        EXPECT_EQ(shown(), "2 Crunch");
+    }
+
+    // Cleared by a reset, a load and a save.
+    fromHost(gainIndex, 0.9f);
+    log->confirmations.push_back(true);
+    click("resetButton");
+    EXPECT_EQ(shown(), "2 Crunch");
+    EXPECT_NEAR(gain(), 0.2f, 1e-6);
+
+    fromHost(gainIndex, 0.9f);
+    click("nextButton");
+    EXPECT_EQ(shown(), "10 Lead");
+
+    fromHost(gainIndex, 0.9f);
+    log->files.push_back(tree.presetsFolder.getChildFile("User/Loud.vlp"));
+    click("saveButton");
+    EXPECT_EQ(shown(), "Loud");
+    pumpMessages(2 * QuarrionAudioProcessorEditor::timerIntervalMs + 40);
+    EXPECT_EQ(shown(), "Loud");
+}
+
+// A session names its preset: reloaded, it shows the mark exactly when its values differ from
+// that preset's file, whether the editor opens afterwards or is already open.
+TEST_F(PresetBar, ARestoredSessionIsComparedWithItsNamedPresetFile)
+{
+    auto sessionWithGain = [this](float gainValue)
+    {
+        QuarrionAudioProcessor source;
+        source.presetStore.loadPresetFile(
+            tree.presetsFolder.getChildFile("Factory/10 Lead.vlp").getFullPathName());
+        source.presetName = "10 Lead";
+        source.parameter(gainIndex).setValue(gainValue);
+        juce::MemoryBlock state;
+        source.getStateInformation(state);
+        return state;
+    };
+    const auto changed = sessionWithGain(0.8f), unchanged = sessionWithGain(0.3f);
+
+    processor->setStateInformation(changed.getData(), (int)changed.getSize());
+    open();
+    EXPECT_EQ(shown(), "10 Lead*");
+
+    processor->setStateInformation(unchanged.getData(), (int)unchanged.getSize());
+    pumpMessages(2 * QuarrionAudioProcessorEditor::timerIntervalMs + 40);
+    EXPECT_EQ(shown(), "10 Lead");
+    EXPECT_NEAR(gain(), 0.3f, 1e-6) << "comparing loads nothing";
+
+    processor->setStateInformation(changed.getData(), (int)changed.getSize());
+    pumpMessages(2 * QuarrionAudioProcessorEditor::timerIntervalMs + 40);
+    EXPECT_EQ(shown(), "10 Lead*");
+    EXPECT_NEAR(gain(), 0.8f, 1e-6);
+}
+
 TEST_F(PresetBar, SettingsItemOpensTheSettingsWindow)
 {
     open();

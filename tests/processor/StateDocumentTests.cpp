@@ -407,3 +407,46 @@ TEST_F(StateFixture, PresetLoadsFollowEachControlsRecallAndLock)
     EXPECT_EQ(kept, 7) << "the five knobs, POWER and HQ";
     EXPECT_EQ(processor.parameter(circuitTypeIndex).getRealValue(), 1.0f);
 }
+
+// Locks belong to the session: the host state carries them (and a state without any clears
+// them), a preset file never does, and a host state sets every value, locked or not.
+TEST_F(StateFixture, LocksTravelInTheHostStateAndNeverInPresets)
+{
+    QuarrionAudioProcessor source;
+    source.lockFlags[volumeIndex] = 1;
+    source.lockFlags[powerIndex] = 1;
+    source.lockFlags[mixIndex] = 1; // not lockable: never written
+    source.parameter(volumeIndex).setValue(0.9f);
+    source.parameter(powerIndex).setValue(0.0f);
+    const auto locked = hostState(source);
+
+    juce::XmlElement preset(StateDocument::tag);
+    StateDocument::write(preset, source, StateDocument::Kind::presetFile);
+    EXPECT_FALSE(preset.toString().contains("locked"));
+
+    processor.lockFlags[gainIndex] = 1;
+    processor.parameter(volumeIndex).setValue(0.1f);
+    processor.lockFlags[volumeIndex] = 1;
+    processor.setStateInformation(locked.getData(), (int)locked.getSize());
+    for (int i = 0; i < numParameters; ++i)
+        EXPECT_EQ(processor.lockFlags[(size_t)i].load(), i == volumeIndex || i == powerIndex) << i;
+    EXPECT_FLOAT_EQ(processor.parameter(volumeIndex).getValue(), 0.9f);
+    EXPECT_FLOAT_EQ(processor.parameter(powerIndex).getValue(), 0.0f);
+
+    // A preset load then keeps the locked controls.
+    applyLater("<Quarrion_Preset Volume=\"0.2\" Power=\"1\" Gain=\"0.3\"/>");
+    EXPECT_FLOAT_EQ(processor.parameter(volumeIndex).getValue(), 0.9f);
+    EXPECT_FLOAT_EQ(processor.parameter(powerIndex).getValue(), 0.0f);
+    EXPECT_FLOAT_EQ(processor.parameter(gainIndex).getValue(), 0.3f);
+
+    // Saved and restored again, and a state without locks.
+    const auto again = hostState(processor);
+    QuarrionAudioProcessor reloaded;
+    reloaded.setStateInformation(again.getData(), (int)again.getSize());
+    EXPECT_EQ(reloaded.lockFlags[volumeIndex].load(), 1);
+    EXPECT_EQ(reloaded.lockFlags[powerIndex].load(), 1);
+    const auto none = hostState(*std::make_unique<QuarrionAudioProcessor>());
+    reloaded.setStateInformation(none.getData(), (int)none.getSize());
+    for (const auto& flag : reloaded.lockFlags)
+        EXPECT_EQ(flag.load(), 0);
+}
