@@ -311,7 +311,13 @@ QuarrionAudioProcessorEditor::QuarrionAudioProcessorEditor(const EditorContext& 
                                                          juce::dontSendNotification);
                            });
 
-    // Each lock shows the instance's and tells it of the user's changes.
+    // The five knobs and the footswitch can be locked (a right-click), so that preset loads and
+    // the random button leave them alone. Each lock shows the instance's, mirrored on the tick,
+    // and tells it of the user's changes.
+    for (auto* knob : filmKnobs)
+        knob->lockable = parameterTable[(size_t)knob->parameterIndex].lockable;
+    powerSwitch.parameterIndex = powerIndex;
+    powerSwitch.lockable = parameterTable[powerIndex].lockable;
     auto bindLock = [this](ControlLock& lock, int index)
     {
         lock.locked = state.lockFlags[(size_t)index].load() != 0;
@@ -328,6 +334,8 @@ QuarrionAudioProcessorEditor::QuarrionAudioProcessorEditor(const EditorContext& 
         bindLock(knob->lock, knob->parameterIndex);
     for (auto* button : imageButtons)
         bindLock(button->lock, button->parameterIndex);
+
+    setUpHelp();
 
     dialogOverlay = std::make_unique<DialogOverlay>(*editorLookAndFeel);
     addChildComponent(*dialogOverlay);
@@ -448,6 +456,7 @@ void QuarrionAudioProcessorEditor::resized()
     editorLookAndFeel->setTextFont(pluginVersionLabel,
                                    fontOf(textFontRegular(), std::max(9.0f * s, 5.0f)));
     editorLookAndFeel->setTextFont(circuitMenu, fontOf(textFontBold(), std::max(10.0f * s, 6.0f)));
+    setHelpFont(fontOf(textFontRegular(), std::max(12.0f * s, 10.0f)));
 
     at(logoMenu, 10, 10, 103, 29);
 
@@ -551,6 +560,49 @@ void QuarrionAudioProcessorEditor::unlockAll()
         button->lock.locked = false;
 }
 
+void QuarrionAudioProcessorEditor::setUpHelp()
+{
+    const juce::String lockHint = " (right-click to lock)";
+    auto help = [](auto& widget, const juce::String& text)
+    {
+        widget.helpText = text;
+        widget.helpEnabled = true;
+    };
+    help(*gainSlider, "Gain: how hard the guitar drives the clipping diodes" + lockHint);
+    help(*bassSlider, "Bass: the low end" + lockHint);
+    help(*midSlider, "Contour: scoops or lifts the mids" + lockHint);
+    help(*trebleSlider, "Treble: the top end and bite" + lockHint);
+    help(*volumeSlider, "Volume: the pedal's output level" + lockHint);
+    help(powerSwitch, "On / off" + lockHint);
+    help(*inKnob, "Input level into the pedal");
+    help(*outKnob, "Output level after the pedal");
+    help(*mixKnob, "Mix of the pedal with the dry signal");
+    help(*gateKnob, "Noise gate threshold");
+    help(circuitMenu, "Circuit variant");
+    help(presetMenu, "Choose a preset");
+    help(*prevButton, "Previous preset");
+    help(*nextButton, "Next preset");
+    help(*saveButton, "Save as a preset");
+    help(*delButton, "Delete this preset");
+    help(*randButton, "Random settings; locked controls are kept");
+    help(*resetButton, "Reload this preset from its file");
+    help(*hqButton, "HQ: oversampling, less aliasing, more CPU");
+}
+
+void QuarrionAudioProcessorEditor::setHelpFont(const juce::Font& font)
+{
+    for (auto* knob : filmKnobs)
+        knob->helpFont = font;
+    for (auto* knob : {inKnob.get(), outKnob.get(), mixKnob.get(), gateKnob.get()})
+        knob->helpFont = font;
+    for (auto* button : {prevButton.get(), nextButton.get(), saveButton.get(), delButton.get(),
+                         randButton.get(), resetButton.get(), hqButton.get()})
+        button->helpFont = font;
+    powerSwitch.helpFont = font;
+    circuitMenu.helpFont = font;
+    presetMenu.helpFont = font;
+}
+
 void QuarrionAudioProcessorEditor::followRestoredState()
 {
     // A host state names its preset: shown as on opening, and compared with that file.
@@ -562,6 +614,11 @@ void QuarrionAudioProcessorEditor::followRestoredState()
 void QuarrionAudioProcessorEditor::mirrorParameters()
 {
     followRestoredState();
+    // Locks change with a restored session too.
+    for (auto* knob : filmKnobs)
+        knob->lock.locked = state.lockFlags[(size_t)knob->parameterIndex].load() != 0;
+    for (auto* button : imageButtons)
+        button->lock.locked = state.lockFlags[(size_t)button->parameterIndex].load() != 0;
     for (const auto& binding : bindings)
         binding->mirror();
 

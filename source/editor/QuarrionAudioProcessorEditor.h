@@ -78,6 +78,8 @@ private:
     void unlockAll();
     void mirrorParameters();
     void followRestoredState();
+    void setUpHelp();
+    void setHelpFont(const juce::Font& font);
     void chooseSize(int menuId);
 
     juce::Image backgroundImage;

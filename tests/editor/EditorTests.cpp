@@ -489,6 +489,61 @@ TEST_F(EditorWindow, LocksTravelBetweenTheKnobsAndTheInstance)
     EXPECT_FALSE(gain.lock.locked || treble.lock.locked || footswitch.lock.locked);
 }
 
+// The lock menu is on for the five knobs and the footswitch; every control and preset-bar
+// button explains itself when the pointer rests on it.
+TEST_F(EditorWindow, LocksAndHoverHelpAreOnForTheirControls)
+{
+    open();
+    for (const char* name :
+         {"gainSlider", "bassSlider", "midSlider", "trebleSlider", "volumeSlider"})
+        EXPECT_TRUE(child<FilmStripKnob>(name).lockable) << name;
+    EXPECT_TRUE(child<RK_ImageButton>("powerSwitch").lockable);
+
+    auto helpOf = [this](const juce::String& name) -> std::pair<bool, juce::String>
+    {
+        auto& c = test::childNamed<juce::Component>(*editor, name.toRawUTF8());
+        if (auto* k = dynamic_cast<FilmStripKnob*>(&c))
+            return {k->helpEnabled, k->helpText};
+        if (auto* k = dynamic_cast<RK_ColorKnob*>(&c))
+            return {k->helpEnabled, k->helpText};
+        if (auto* b = dynamic_cast<RK_TextButton*>(&c))
+            return {b->helpEnabled, b->helpText};
+        if (auto* b = dynamic_cast<RK_ImageButton*>(&c))
+            return {b->helpEnabled, b->helpText};
+        if (auto* m = dynamic_cast<RK_ComboBox*>(&c))
+            return {m->helpEnabled, m->helpText};
+        return {false, {}};
+    };
+    for (const char* name :
+         {"gainSlider", "bassSlider", "midSlider", "trebleSlider", "volumeSlider", "powerSwitch",
+          "inKnob", "outKnob", "mixKnob", "gateKnob", "circuitMenu", "presetMenu", "prevButton",
+          "nextButton", "saveButton", "delButton", "randButton", "resetButton", "hqButton"})
+    {
+        const auto [enabled, text] = helpOf(name);
+        EXPECT_TRUE(enabled && text.isNotEmpty()) << name;
+    }
+    EXPECT_TRUE(helpOf("randButton").second.contains("locked"));
+
+    // A real pointer resting on the random button brings its bubble, below it.
+    auto& random = child<RK_TextButton>("randButton");
+    const auto centre = random.getScreenBounds().getCentre();
+    test::X11::get().parkPointer(centre.x, centre.y);
+    ASSERT_TRUE(test::pumpUntil([&] { return random.getHelpBubble() != nullptr; }, 3000));
+    EXPECT_GT(random.getHelpBubble()->getBounds().getCentreY(), random.getBottom());
+    test::X11::get().parkPointer(1279, 1023);
+    EXPECT_TRUE(test::pumpUntil([&] { return random.getHelpBubble() == nullptr; }, 3000));
+
+    // A session restored while the editor is open brings its locks to the controls.
+    QuarrionAudioProcessor source;
+    source.lockFlags[volumeIndex] = 1;
+    juce::MemoryBlock state;
+    source.getStateInformation(state);
+    processor->setStateInformation(state.getData(), (int)state.getSize());
+    pumpMessages(2 * QuarrionAudioProcessorEditor::timerIntervalMs + 40);
+    EXPECT_TRUE(child<FilmStripKnob>("volumeSlider").lock.locked);
+    EXPECT_FALSE(child<FilmStripKnob>("gainSlider").lock.locked);
+}
+
 //==============================================================================
 // Size: the menu's exact sizes, the constrainer, and the size kept in the host state.
 

@@ -353,12 +353,18 @@ TEST_F(Interaction, LockableImageButtonMenuTogglesTheLock)
     input.moveTo(window.screenPointOf(footswitch));
 
     input.click(3);
-    const auto opened = newChildren(window, {&footswitch});
-    ASSERT_EQ(opened.size(), 1);
+    // A busy machine may take a while to show the menu and to run its answer: waited for, not
+    // assumed after a fixed time.
+    juce::Array<juce::Component*> opened;
+    ASSERT_TRUE(test::pumpUntil(
+        [&]
+        {
+            opened = newChildren(window, {&footswitch});
+            return opened.size() == 1 && opened[0]->isShowing();
+        }));
     opened[0]->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
     opened[0]->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
-    pumpMessages(100);
-    EXPECT_TRUE(footswitch.lock.locked);
+    EXPECT_TRUE(test::pumpUntil([&] { return footswitch.lock.locked; }));
 }
 
 // The inputs below change a plain slider; none of them changes the LED.

@@ -152,6 +152,7 @@ void FilmStripKnob::deleteBubble()
 
 void FilmStripKnob::mouseEnter(const juce::MouseEvent&)
 {
+    help.pointerEntered();
     startTimer(500);
 }
 
@@ -163,12 +164,15 @@ void FilmStripKnob::timerCallback()
 
 void FilmStripKnob::mouseExit(const juce::MouseEvent&)
 {
+    help.pointerLeft();
     deleteBubble();
     stopTimer();
 }
 
 void FilmStripKnob::mouseDown(const juce::MouseEvent& e)
 {
+    // Turning the knob needs no explanation any more.
+    help.hide();
     if (e.mods.isPopupMenu())
     {
         if (lockable)

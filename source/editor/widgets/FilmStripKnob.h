@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/widgets/HelpBubble.h"
 #include "editor/widgets/LockMenu.h"
 #include "editor/widgets/ScaledFilmStrip.h"
 #include "resources/Resources.h"
@@ -44,6 +45,8 @@ public:
     juce::Component* getValueBubble() const;
     // The text the bubble shows; empty without a bubble.
     juce::String getValueBubbleText() const;
+    // The help bubble (below the knob, the value bubble being above) if it is shown.
+    juce::Component* getHelpBubble() const { return help.getBubble(); }
 
     // Parent of the value bubble; without one the bubble becomes a desktop window.
     juce::Component* editor = nullptr;
@@ -56,8 +59,13 @@ public:
     bool horizontalStrip = false;
     int frameWidth = 0, frameHeight = 0;
     RK_NewFloatParameter* parameter;
+    bool helpEnabled = false;
+    juce::String helpText;
+    juce::Font helpFont = defaultFont(12.0f);
 
 private:
+    HelpBubbleHover help{*this, helpEnabled, helpText, helpFont, juce::BubbleComponent::below};
+
     class KnobPopupDisplayComponent;
 
     void showBubble();

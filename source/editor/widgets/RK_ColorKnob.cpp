@@ -34,17 +34,20 @@ RK_ColorKnob::~RK_ColorKnob()
 
 void RK_ColorKnob::mouseEnter(const juce::MouseEvent& e)
 {
+    help.pointerEntered();
     juce::Slider::mouseEnter(e);
 }
 
 void RK_ColorKnob::mouseExit(const juce::MouseEvent& e)
 {
+    help.pointerLeft();
     // JUCE's mouseExit only removes its value pop-up, if there is one.
     juce::Slider::mouseExit(e);
 }
 
 void RK_ColorKnob::mouseDown(const juce::MouseEvent& e)
 {
+    help.hide();
     // Every press, the right button's too, is a slider press: no menu.
     juce::Slider::mouseDown(e);
 }

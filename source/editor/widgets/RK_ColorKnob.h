@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/widgets/HelpBubble.h"
 #include "state/RK_NewFloatParameter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -37,7 +38,16 @@ public:
     RK_ColorKnobLAF knobLookAndFeel;
     RK_NewFloatParameter* parameter;
 
+    // The help bubble if it is shown, else nullptr.
+    juce::Component* getHelpBubble() const { return help.getBubble(); }
+    bool helpEnabled = false;
+    juce::String helpText;
+    juce::Font helpFont = defaultFont(12.0f);
+
 private:
+    // Declared after the look-and-feel its bubble is drawn with, so the bubble goes first.
+    HelpBubbleHover help{*this, helpEnabled, helpText, helpFont, juce::BubbleComponent::below};
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(RK_ColorKnob)
 };
 

@@ -25,9 +25,9 @@ public:
 
     juce::String helpText;
     bool helpEnabled = false;
+    juce::Font helpFont = defaultFont(12.0f);
 
 private:
-    const juce::Font helpFont = defaultFont(12.0f);
     HelpBubbleHover help{*this, helpEnabled, helpText, helpFont, juce::BubbleComponent::below};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(RK_ComboBox)

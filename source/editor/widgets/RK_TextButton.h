@@ -43,9 +43,9 @@ public:
     juce::Font font = defaultFont(14.0f);
     juce::String helpText;
     bool helpEnabled = false;
+    juce::Font helpFont = defaultFont(12.0f);
 
 private:
-    const juce::Font helpFont = defaultFont(12.0f);
     // Declared after the look-and-feel its bubble is drawn with, so the bubble goes first.
     HelpBubbleHover help{*this, helpEnabled, helpText, helpFont, juce::BubbleComponent::below};
 
