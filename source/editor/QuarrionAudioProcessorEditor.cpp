@@ -568,7 +568,7 @@ void QuarrionAudioProcessorEditor::setUpHelp()
         widget.helpText = text;
         widget.helpEnabled = true;
     };
-    help(*gainSlider, "Gain: how hard the guitar drives the clipping diodes" + lockHint);
+    help(*gainSlider, "Gain: drive into the clipping diodes" + lockHint);
     help(*bassSlider, "Bass: the low end" + lockHint);
     help(*midSlider, "Contour: scoops or lifts the mids" + lockHint);
     help(*trebleSlider, "Treble: the top end and bite" + lockHint);

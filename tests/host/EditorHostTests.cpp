@@ -119,3 +119,48 @@ TEST(Vst3Editor, KnobDraggedWithTheMouseReachesTheHostInsideAGesture)
 }
 
 } // namespace
+
+// What the VST3 tells a host about its size: resizable, and a size it is asked for is
+// constrained to 7:6 within the limits (hosts that ask checkSizeConstraint, as JUCE's does, get
+// that shape; others may impose any shape, which the editor lays out at one scale).
+TEST(Vst3Editor, ReportsAResizableViewConstrainedToSevenBySix)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile(found, QUARRION_VST3_PATH);
+    ASSERT_EQ(found.size(), 1);
+    juce::String error;
+    auto plugin = format.createInstanceFromDescription(*found[0], 44100.0, 256, error);
+    ASSERT_NE(plugin, nullptr) << error;
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor(plugin->createEditorIfNeeded());
+    ASSERT_NE(editor, nullptr);
+    juce::Component window;
+    window.setBounds(40, 40, 1200, 1000);
+    window.addAndMakeVisible(*editor);
+    window.addToDesktop(0);
+    window.setVisible(true);
+    runMessages(500);
+    EXPECT_EQ(editor->getWidth(), 700);
+    EXPECT_EQ(editor->getHeight(), 600);
+
+    // JUCE's host window consults checkSizeConstraint only when the view says canResize;
+    // otherwise it keeps the size asked for around the view's own.
+    const std::pair<int, int> asked[] = {{1000, 650}, {600, 900}, {200, 100}};
+    for (const auto& [width, height] : asked)
+    {
+        editor->setSize(width, height);
+        runMessages(200);
+        SCOPED_TRACE(juce::String(width) + " x " + juce::String(height) + " became " +
+                     editor->getBounds().toString());
+        EXPECT_NEAR((double)editor->getWidth() / editor->getHeight(), 7.0 / 6.0, 0.01);
+        EXPECT_GE(editor->getWidth(), 466);
+        EXPECT_GE(editor->getHeight(), 399);
+    }
+
+    window.removeChildComponent(editor.get());
+    editor.reset();
+    window.removeFromDesktop();
+    runMessages(100);
+}
