@@ -22,7 +22,8 @@ juce_add_plugin(Quarrion
     PLUGIN_MANUFACTURER_CODE Veln
     FORMATS ${QUARRION_FORMATS}
     IS_SYNTH FALSE
-    NEEDS_MIDI_INPUT FALSE
+    # Program and control changes from a MIDI foot controller.
+    NEEDS_MIDI_INPUT TRUE
     NEEDS_MIDI_OUTPUT FALSE
     IS_MIDI_EFFECT FALSE
     EDITOR_WANTS_KEYBOARD_FOCUS FALSE

@@ -97,6 +97,67 @@ bool PresetStore::takeRestoredState(const juce::String& presetPath)
     return true;
 }
 
+void PresetStore::refreshPrograms()
+{
+    programsFolder = settings.presetsPath;
+    programs = PresetList::scan(PluginSettings::fileForPath(programsFolder));
+    if (onProgramsChanged)
+        onProgramsChanged();
+}
+
+void PresetStore::followPresetFolder()
+{
+    if (settings.presetsPath != programsFolder)
+        refreshPrograms();
+}
+
+int PresetStore::currentProgram() const
+{
+    const auto& name = instance.editorState().presetName;
+    const int byFile = programs.paths.indexOf(currentPresetFile);
+    if (byFile >= 0 && programs.names[byFile] == name)
+        return byFile;
+    return juce::jmax(0, programs.names.indexOf(name));
+}
+
+bool PresetStore::selectProgram(int index)
+{
+    if (!juce::isPositiveAndBelow(index, programs.size()))
+        return false;
+    const auto path = programs.paths[index];
+
+    // Through the menu when an editor shows one, so its text and tick follow; the menu's list
+    // may be older than the programs, so the entry is found by its file.
+    int menuIndex = index;
+    if (presetMenu != nullptr)
+    {
+        menuIndex = presetMenu->getPresetPaths().indexOf(path);
+        if (menuIndex < 0)
+        {
+            presetMenu->refreshList(settings.presetsPath);
+            menuIndex = presetMenu->getPresetPaths().indexOf(path);
+        }
+    }
+    // Loaded here, before the menu's own notification arrives, which then finds it loaded.
+    loadThroughMenu(menuIndex < 0 ? PresetMenuInterface::unlistedIndex : menuIndex, path);
+    if (presetMenu != nullptr)
+    {
+        if (menuIndex >= 0)
+            presetMenu->selectIndex(menuIndex);
+        else
+            presetMenu->selectUnlisted(instance.editorState().presetName);
+    }
+    return true;
+}
+
+bool PresetStore::stepProgram(int direction)
+{
+    const int count = programs.size();
+    const int current = currentProgram();
+    return selectProgram(direction < 0 ? PresetSelection::previousIndex(current, count)
+                                       : PresetSelection::nextIndex(current, count));
+}
+
 void PresetStore::findInitialPreset()
 {
     const auto root = PluginSettings::fileForPath(settings.presetsPath);
@@ -169,6 +230,7 @@ void PresetStore::saveChosenFile(const juce::File& chosen)
     currentPresetFile = file.getFullPathName();
     rememberPresetValues();
     presetModified = false;
+    refreshPrograms();
 
     if (presetMenu != nullptr)
     {
@@ -212,6 +274,7 @@ void PresetStore::deleteConfirmed(const juce::String& path, int oldIndex)
     const auto file = PluginSettings::fileForPath(path);
     if (file.isDirectory() || !file.deleteFile())
         return;
+    refreshPrograms();
 
     if (presetMenu == nullptr)
         return;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "presets/PresetDialogs.h"
+#include "presets/PresetList.h"
 #include "presets/PresetMenuInterface.h"
 #include "settings/PluginSettings.h"
 #include "state/StateDocument.h"
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <memory>
 
 namespace veltrano
@@ -70,6 +72,24 @@ public:
     // are the ones the sound is compared with from now on.
     bool takeRestoredState(const juce::String& presetPath);
 
+    // The host's programs: the presets in the preset menu's order, read when the store is set
+    // up and again after a save, a delete or a change of the preset folder. Empty without
+    // preset files.
+    void refreshPrograms();
+    // Rescans when the preset folder is no longer the one the programs were read from.
+    void followPresetFolder();
+    const PresetList& getPrograms() const noexcept { return programs; }
+    // The program of the current preset: its place in the list (by its file when it was loaded
+    // from one there, else by name), or 0.
+    int currentProgram() const;
+    // Loads program `index` as choosing it in the preset menu does; out of range does nothing.
+    // Returns whether it loaded.
+    bool selectProgram(int index);
+    // The next (+1) or previous (-1) program from the current one, wrapping as the bar does.
+    bool stepProgram(int direction);
+    // Called after the program list changed (a save, a delete, another folder).
+    std::function<void()> onProgramsChanged;
+
     juce::String currentPresetFile;
     juce::String initPresetFile;
     float lastPresetIndex = 0.0f;
@@ -87,6 +107,9 @@ private:
     PresetMenuInterface* presetMenu = nullptr;
     DialogSurface* dialogSurface = nullptr;
     std::unique_ptr<PresetDialogs> dialogs;
+
+    PresetList programs;
+    juce::String programsFolder;
 
     StateDocument::Values presetValues{};
     bool presetValuesKnown = false;

@@ -38,10 +38,25 @@ QuarrionAudioProcessor::QuarrionAudioProcessor()
     settings.settingsFileName = "Quarrion.vls";
     settings.readSettings();
     presetStore.currentPresetFile = settings.initialPresetFile;
+    presetStore.refreshPrograms();
+    midiRequests.setControllers(
+        {settings.midiController(PluginSettings::midiPowerSetting,
+                                 PluginSettings::defaultMidiPowerController),
+         settings.midiController(PluginSettings::midiNextPresetSetting,
+                                 PluginSettings::defaultMidiNextPresetController),
+         settings.midiController(PluginSettings::midiPreviousPresetSetting,
+                                 PluginSettings::defaultMidiPreviousPresetController)});
     // Applied through the state document, so it counts as a state loaded before the first
     // prepareToPlay and its values survive it.
     presetStore.findInitialPreset();
     // --- end of settings file and initial preset ---
+
+    // Hosts hear of the program list's changes (a save, a delete, another folder).
+    presetStore.onProgramsChanged = [this]
+    {
+        updateHostDisplay(ChangeDetails().withProgramChanged(true));
+    };
+    startTimer(requestIntervalMs);
 
     // No request at all while the settings switch the newsfeed off.
     newsfeed.start(settings.settingsPath, settings.newsfeedDisabled
@@ -51,6 +66,7 @@ QuarrionAudioProcessor::QuarrionAudioProcessor()
 
 QuarrionAudioProcessor::~QuarrionAudioProcessor()
 {
+    stopTimer();
     newsfeed.stop();
     oversampler.reset();
 }
@@ -125,9 +141,12 @@ float QuarrionAudioProcessor::getOversamplerLatency() const noexcept
 }
 
 //==============================================================================
-void QuarrionAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void QuarrionAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
+    // MIDI only leaves requests for the message thread; it never reaches the sound of a block.
+    midiRequests.read(midi);
+    midi.clear();
 
     const int numSamples = buffer.getNumSamples();
     if (preparedBlockSize <= 0)
@@ -208,8 +227,11 @@ void QuarrionAudioProcessor::processPreparedBlock(juce::AudioBuffer<float>& buff
 }
 
 void QuarrionAudioProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer,
-                                                  juce::MidiBuffer&)
+                                                  juce::MidiBuffer& midi)
 {
+    // A foot controller still switches presets and the power while the host bypasses.
+    midiRequests.read(midi);
+    midi.clear();
     const int numInputs = getTotalNumInputChannels();
     for (int c = numInputs; c < juce::jmin(getTotalNumOutputChannels(), buffer.getNumChannels());
          ++c)
@@ -268,6 +290,58 @@ bool QuarrionAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) 
 void QuarrionAudioProcessor::setCircuitTypeIndex(float index)
 {
     applyParameterValue(circuitTypeIndex, parameter(circuitTypeIndex).toNormalised(index));
+}
+
+int QuarrionAudioProcessor::getNumPrograms()
+{
+    return listsPresetsAsPrograms() ? juce::jmax(1, presetStore.getPrograms().size()) : 1;
+}
+
+int QuarrionAudioProcessor::getCurrentProgram()
+{
+    return listsPresetsAsPrograms() ? presetStore.currentProgram() : 0;
+}
+
+const juce::String QuarrionAudioProcessor::getProgramName(int index)
+{
+    const auto& programs = presetStore.getPrograms();
+    if (!listsPresetsAsPrograms() || programs.size() == 0)
+        return "Default";
+    return PresetSelection::entryAt(programs.names, index);
+}
+
+void QuarrionAudioProcessor::setCurrentProgram(int index)
+{
+    if (!listsPresetsAsPrograms())
+        return;
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        presetStore.selectProgram(index);
+    else
+        midiRequests.requestProgram(index);
+}
+
+void QuarrionAudioProcessor::timerCallback()
+{
+    presetStore.followPresetFolder();
+
+    using Kind = MidiRequests::PresetRequest::Kind;
+    const auto request = midiRequests.takePresetRequest();
+    const bool loaded =
+        (request.kind == Kind::program && presetStore.selectProgram(request.program)) ||
+        (request.kind == Kind::next && presetStore.stepProgram(1)) ||
+        (request.kind == Kind::previous && presetStore.stepProgram(-1));
+
+    // After a preset, which may itself set POWER.
+    if (const int power = midiRequests.takePowerRequest(); power >= 0)
+    {
+        auto& p = parameter(powerIndex);
+        p.beginChangeGesture();
+        p.setValueNotifyingHost(power > 0 ? 1.0f : 0.0f);
+        p.endChangeGesture();
+    }
+
+    if (loaded)
+        updateHostDisplay(ChangeDetails().withProgramChanged(true));
 }
 
 void QuarrionAudioProcessor::getStateInformation(juce::MemoryBlock& destData)

@@ -8,6 +8,7 @@
 #include "circuit/NoiseGate.h"
 #include "newsfeed/RK_NewsfeedProcessor.h"
 #include "presets/PresetStore.h"
+#include "processor/MidiRequests.h"
 #include "state/EditorState.h"
 #include "state/ParameterTable.h"
 #include "state/RK_NewFloatParameter.h"
@@ -29,7 +30,8 @@ namespace veltrano
 class QuarrionAudioProcessor : public juce::AudioProcessor,
                                public EditorState,
                                public StateDocument::Target,
-                               private ParameterOwner
+                               private ParameterOwner,
+                               private juce::Timer
 {
 public:
     QuarrionAudioProcessor();
@@ -47,7 +49,8 @@ public:
     bool canAddBus(bool) const override { return false; }
     bool canRemoveBus(bool) const override { return false; }
     double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
+    // MIDI in: program changes and control changes from a foot controller (MidiRequests).
+    bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
     bool supportsMPE() const override { return false; }
     bool isMidiEffect() const override { return false; }
@@ -57,11 +60,15 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
 
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    // VST3 validators reject a program without a name, so the single program has one.
-    const juce::String getProgramName(int) override { return "Default"; }
+    // The programs are the presets in the preset menu's order; with none there is one,
+    // "Default" (VST3 validators reject a program without a name). The LV2 lists "Default" only:
+    // its programs are written into the bundle when it is built.
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    // Loads the preset as the preset menu does; off the message thread, within the next timer
+    // tick.
+    void setCurrentProgram(int index) override;
+    const juce::String getProgramName(int index) override;
     void changeProgramName(int, const juce::String&) override {}
 
     void getStateInformation(juce::MemoryBlock& destData) override;
@@ -97,6 +104,11 @@ public:
     PresetStore presetStore{*this, settings};
     // --- end of settings record and preset bookkeeping ---
 
+    // How often the message thread acts on MIDI requests and follows the preset folder.
+    static constexpr int requestIntervalMs = 20;
+    // The audio thread's record of MIDI requests (the controllers come from the settings).
+    MidiRequests midiRequests;
+
     // The news fetched once per instance and their read state (message thread, apart from the
     // fetch on its own thread).
     RK_NewsfeedProcessor newsfeed;
@@ -121,6 +133,9 @@ public:
 
 private:
     void parameterWritten() noexcept override { parametersChanged.store(true); }
+    // Acts on MIDI requests and follows the preset folder.
+    void timerCallback() override;
+    bool listsPresetsAsPrograms() const noexcept { return wrapperType != wrapperType_LV2; }
 
     //==============================================================================
     // The rate the circuit runs at: the host rate, doubled while HQ is on.

@@ -1,6 +1,9 @@
 #include "settings/PluginSettings.h"
 #include "state/XmlTextFormat.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace veltrano
 {
 
@@ -120,8 +123,11 @@ void PluginSettings::readSettings()
         setDefaults();
         const auto file = settingsFile();
 
+        // A file this program writes anew carries the MIDI controller numbers, so a user finds
+        // them there to change; a current file without them is left alone (defaults apply).
         if (settingsFileName.isEmpty() || !file.exists())
         {
+            addMissingMidiSettings();
             writeSettings();
             break;
         }
@@ -130,7 +136,10 @@ void PluginSettings::readSettings()
             continue;
 
         if (loadedSettingsVersion < currentSettingsVersion)
+        {
+            addMissingMidiSettings();
             writeSettings();
+        }
         break;
     }
 
@@ -194,6 +203,37 @@ void PluginSettings::readCustomSettings(const juce::XmlElement& root)
     for (int i = 0; i < custom->getNumAttributes(); ++i)
         customSettings.add(
             {custom->getAttributeName(i), custom->getAttributeValue(i).getDoubleValue(), i});
+}
+
+bool PluginSettings::addMissingMidiSettings()
+{
+    bool added = false;
+    const std::pair<const char*, int> defaults[] = {
+        {midiPowerSetting, defaultMidiPowerController},
+        {midiNextPresetSetting, defaultMidiNextPresetController},
+        {midiPreviousPresetSetting, defaultMidiPreviousPresetController}};
+    for (const auto& [name, number] : defaults)
+    {
+        const bool present = std::any_of(customSettings.begin(), customSettings.end(),
+                                         [&](const CustomSetting& s) { return s.name == name; });
+        if (!present)
+        {
+            customSettings.add({name, (double)number, customSettings.size()});
+            added = true;
+        }
+    }
+    return added;
+}
+
+int PluginSettings::midiController(const juce::String& name, int fallback) const
+{
+    for (const auto& setting : customSettings)
+        if (setting.name == name)
+            return setting.value >= 0.0 && setting.value <= 127.0 &&
+                           setting.value == std::floor(setting.value)
+                       ? (int)setting.value
+                       : -1;
+    return fallback;
 }
 
 juce::File PluginSettings::settingsFile() const

@@ -67,6 +67,19 @@ public:
     bool usingLegacyParameters = false;
     juce::Array<CustomSetting> customSettings;
 
+    // The MIDI control changes of a foot controller, kept as custom settings so that a user can
+    // give them other numbers (0 to 127; any other value switches one off). Missing ones are
+    // added with these defaults whenever the file is written anew (missing or outdated).
+    static constexpr const char* midiPowerSetting = "MidiPowerCC";
+    static constexpr const char* midiNextPresetSetting = "MidiNextPresetCC";
+    static constexpr const char* midiPreviousPresetSetting = "MidiPreviousPresetCC";
+    static constexpr int defaultMidiPowerController = 80;
+    static constexpr int defaultMidiNextPresetController = 81;
+    static constexpr int defaultMidiPreviousPresetController = 82;
+    // A custom setting's value as a controller number: `fallback` when it is missing, -1 when
+    // it is no whole number from 0 to 127.
+    int midiController(const juce::String& name, int fallback) const;
+
     // Where the save dialog starts: presetsPath + "User/" when that is a folder, else presetsPath,
     // without a trailing slash.
     juce::String initialPresetFile;
@@ -76,6 +89,8 @@ private:
     // Returns true when the file was a legacy one and has been deleted.
     bool readFile(const juce::File& file);
     void readCustomSettings(const juce::XmlElement& root);
+    // Adds the MIDI controller settings the record lacks; returns whether it added any.
+    bool addMissingMidiSettings();
 };
 
 } // namespace veltrano

@@ -248,12 +248,19 @@ TEST_F(HostFixture, Vst3DescriptionAndParametersAsADawSeesThem)
     auto& p = *plugin.instance;
     EXPECT_EQ(p.getMainBusNumInputChannels(), 2);
     EXPECT_EQ(p.getMainBusNumOutputChannels(), 2);
-    EXPECT_FALSE(p.acceptsMidi());
+    EXPECT_TRUE(p.acceptsMidi()) << "program and control changes from a foot controller";
     EXPECT_FALSE(p.producesMidi());
     EXPECT_EQ(p.getTailLengthSeconds(), 0.0);
 
+    // The twelve and the bypass (no program selector: this machine has no preset files). JUCE's
+    // wrapper carries MIDI controllers in parameters of its own after them, which no host can
+    // automate.
     const auto& params = p.getParameters();
-    ASSERT_EQ(params.size(), 13);
+    ASSERT_GE(params.size(), 13);
+    int automatable = 0;
+    for (auto* q : params)
+        automatable += q->isAutomatable() ? 1 : 0;
+    EXPECT_EQ(automatable, 13);
     const char* names[] = {"Power",  "Gain",   "Bass",       "Contour",
                            "Treble", "Volume", "Input Gain", "Output Gain",
                            "Mix",    "HQ",     "Noise Gate", "Circuit Type"};

@@ -66,7 +66,11 @@ TEST_F(SettingsFixture, MissingFileIsWrittenWithTheDefaults)
     EXPECT_EQ(settings.loadedSettingsVersion, 3);
     EXPECT_FALSE(settings.newsfeedDisabled);
     EXPECT_FALSE(settings.usingLegacyParameters);
-    EXPECT_TRUE(settings.customSettings.isEmpty());
+    // The MIDI foot controller's numbers, there for a user to change.
+    ASSERT_EQ(settings.customSettings.size(), 3);
+    EXPECT_EQ(settings.customSettings[0].name, "MidiPowerCC");
+    EXPECT_EQ(settings.customSettings[1].name, "MidiNextPresetCC");
+    EXPECT_EQ(settings.customSettings[2].name, "MidiPreviousPresetCC");
 
     const auto xml = readBack();
     ASSERT_NE(xml, nullptr);
@@ -79,7 +83,12 @@ TEST_F(SettingsFixture, MissingFileIsWrittenWithTheDefaults)
     EXPECT_EQ(xml->getStringAttribute("irFilesPath"), path("Veltrano/IRs/Quarrion/"));
     EXPECT_EQ(xml->getStringAttribute("newsfeedDisabled"), "0");
     EXPECT_EQ(xml->getStringAttribute("usingLegacyParameters"), "0");
-    EXPECT_EQ(xml->getNumChildElements(), 0);
+    ASSERT_EQ(xml->getNumChildElements(), 1);
+    const auto* custom = xml->getChildByName("CUSTOM_SETTINGS");
+    ASSERT_NE(custom, nullptr);
+    EXPECT_EQ(custom->getStringAttribute("MidiPowerCC"), "80");
+    EXPECT_EQ(custom->getStringAttribute("MidiNextPresetCC"), "81");
+    EXPECT_EQ(custom->getStringAttribute("MidiPreviousPresetCC"), "82");
 
     const char* order[] = {"pluginName",       "settingsVersion",      "presetsPath",
                            "samplesPath",      "settingsPath",         "irFilesPath",
@@ -93,13 +102,13 @@ TEST_F(SettingsFixture, MissingFileIsWrittenWithTheDefaults)
     EXPECT_TRUE(
         text.startsWith(juce::String("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<") +
                         rootTag + " pluginName=\"Quarrion\" settingsVersion=\"3\""));
-    EXPECT_TRUE(text.endsWith("/>\r\n"));
+    EXPECT_TRUE(text.endsWith(juce::String("\r\n</") + rootTag + ">\r\n"));
     EXPECT_EQ(text.replace("\r\n", "").indexOfChar('\n'), -1);
     juce::StringArray lines;
     lines.addTokens(text, "\r\n", "");
     lines.removeEmptyStrings();
     EXPECT_GT(lines.size(), 3) << "the element is wrapped";
-    for (int i = 2; i < lines.size(); ++i)
+    for (int i = 2; i < lines.size() && !lines[i].trimStart().startsWith("<"); ++i)
         EXPECT_TRUE(lines[i].startsWith(juce::String::repeatedString(" ", 35)) &&
                     lines[i][35] != ' ')
             << "continuation lines line up under the first attribute: " << lines[i];
@@ -286,20 +295,23 @@ TEST_F(SettingsFixture, CustomSettingsAreReadAndWrittenBack)
 
     settings.readSettings();
 
-    ASSERT_EQ(settings.customSettings.size(), 2);
+    // An outdated file is written anew, with the MIDI numbers it lacked after its own.
+    ASSERT_EQ(settings.customSettings.size(), 5);
     EXPECT_EQ(settings.customSettings[0].name, "a");
     EXPECT_DOUBLE_EQ(settings.customSettings[0].value, 1.5);
     EXPECT_EQ(settings.customSettings[0].index, 0);
     EXPECT_EQ(settings.customSettings[1].name, "b");
     EXPECT_DOUBLE_EQ(settings.customSettings[1].value, 0.0);
     EXPECT_EQ(settings.customSettings[1].index, 1);
+    EXPECT_EQ(settings.customSettings[2].name, "MidiPowerCC");
+    EXPECT_EQ(settings.customSettings[4].index, 4);
 
     const auto xml = readBack();
     ASSERT_NE(xml, nullptr);
     ASSERT_EQ(xml->getNumChildElements(), 1) << "only the custom settings are written";
     const auto* custom = xml->getChildByName("CUSTOM_SETTINGS");
     ASSERT_NE(custom, nullptr);
-    ASSERT_EQ(custom->getNumAttributes(), 2);
+    ASSERT_EQ(custom->getNumAttributes(), 5);
     EXPECT_EQ(custom->getAttributeName(0), "a");
     EXPECT_EQ(custom->getAttributeValue(0), "1.5");
     EXPECT_EQ(custom->getAttributeName(1), "b");
@@ -422,4 +434,23 @@ TEST_F(SettingsFixture, EnvironmentVariableReplacesTheSharedFolderUnlessATestSet
     EXPECT_EQ(PluginSettings::getSharedFolder(),
               juce::File::getSpecialLocation(juce::File::commonDocumentsDirectory));
     ::setenv("QUARRION_SHARED_FOLDER", isolated.c_str(), 1);
+}
+
+// The foot controller's numbers: a user's own from the file, the defaults where it has none, and
+// off for anything that is no controller number.
+TEST_F(SettingsFixture, MidiControllerNumbersComeFromTheCustomSettings)
+{
+    writeFile("settingsVersion=\"3\"",
+              "<CUSTOM_SETTINGS MidiPowerCC=\"64\" MidiNextPresetCC=\"128\" other=\"5\"/>");
+    settings.readSettings();
+    EXPECT_EQ(settings.midiController(PluginSettings::midiPowerSetting, 80), 64);
+    EXPECT_EQ(settings.midiController(PluginSettings::midiNextPresetSetting, 81), -1);
+    EXPECT_EQ(settings.midiController(PluginSettings::midiPreviousPresetSetting, 82), 82);
+    EXPECT_EQ(settings.midiController("other", 1), 5);
+    settings.customSettings.add({"half", 3.5, 9});
+    settings.customSettings.add({"negative", -1.0, 10});
+    EXPECT_EQ(settings.midiController("half", 1), -1);
+    EXPECT_EQ(settings.midiController("negative", 1), -1);
+    // A current file is not rewritten to add them.
+    EXPECT_FALSE(settingsFile().loadFileAsString().contains("MidiPreviousPresetCC"));
 }
