@@ -10,7 +10,7 @@
 using namespace veltrano;
 using namespace veltrano::test;
 
-TEST(RealtimeSafety, ProcessBlockNeverAllocatesThroughAutomationVariantChangesAndHqSwitches)
+TEST(RealtimeSafety, ProcessBlockNeverAllocatesThroughAutomationVariantChangesHqSwitchesAndMidi)
 {
     for (double rate : {44100.0, 96000.0})
         for (int block : {1, 64, 512})
@@ -40,6 +40,15 @@ TEST(RealtimeSafety, ProcessBlockNeverAllocatesThroughAutomationVariantChangesAn
                 if (i % 11 == 5)
                     rig.set(hqIndex,
                             rig.processor.parameter(hqIndex).getValue() == 0.0f ? 1.0f : 0.0f);
+
+                // A foot controller at work: program and control changes, and a long
+                // system-exclusive message that must not be copied.
+                midi.clear();
+                midi.addEvent(juce::MidiMessage::programChange(1, i % 5), 0);
+                midi.addEvent(juce::MidiMessage::controllerEvent(1, 80, (i % 2) * 127), block / 2);
+                midi.addEvent(juce::MidiMessage::controllerEvent(1, 81 + i % 2, 127), block - 1);
+                const juce::uint8 sysex[64] = {};
+                midi.addEvent(juce::MidiMessage::createSysExMessage(sysex, sizeof(sysex)), 0);
 
                 const AllocationScope scope;
                 rig.processor.processBlock(buffer, midi);
