@@ -191,6 +191,11 @@ TEST_F(ProgramsAndMidi, Vst3ProgramsAreThePresetsAndSelectingOneLoadsIt)
 {
     load("VST3");
     ASSERT_EQ(plugin->getNumPrograms(), 4);
+    // The host automates the twelve, the bypass and the program selector, nothing else.
+    int automatable = 0;
+    for (auto* p : plugin->getParameters())
+        automatable += p->isAutomatable() ? 1 : 0;
+    EXPECT_EQ(automatable, 14);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(plugin->getProgramName(i), presets[i].name) << i;
 
