@@ -78,10 +78,11 @@ juce::AudioProcessorParameter* byName(juce::AudioPluginInstance& plugin, const j
 // Every parameter but the bypass away from its default, by a rule both builds follow.
 void setDistinctValues(juce::AudioPluginInstance& plugin)
 {
+    // The plug-in's own parameters; those JUCE adds to carry MIDI controllers are no state.
     const auto* bypass = plugin.getBypassParameter();
     int i = 0;
     for (auto* p : plugin.getParameters())
-        if (p != bypass)
+        if (p != bypass && p->isAutomatable())
             p->setValueNotifyingHost(
                 p->getValueForText(p->getText(0.13f + 0.07f * (float)i++, 64)));
 }
@@ -90,7 +91,8 @@ juce::Array<float> valuesOf(juce::AudioPluginInstance& plugin)
 {
     juce::Array<float> values;
     for (auto* p : plugin.getParameters())
-        values.add(p->getValue());
+        if (p->isAutomatable())
+            values.add(p->getValue());
     return values;
 }
 

@@ -5,15 +5,18 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <thread>
 #include <vector>
 
 namespace
 {
-std::atomic<long> allocations{0};
+// Per thread: the audio thread's allocations are the ones that matter, and other threads of the
+// program (JUCE's timer thread, a fetch) may allocate meanwhile.
+thread_local long allocations = 0;
 
 void* counted(std::size_t size) noexcept
 {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    ++allocations;
     return std::malloc(size == 0 ? 1 : size);
 }
 
@@ -27,7 +30,7 @@ void* countedOrThrow(std::size_t size)
 
 long veltrano::test::allocationCount() noexcept
 {
-    return allocations.load(std::memory_order_relaxed);
+    return allocations;
 }
 
 void* operator new(std::size_t size)
@@ -72,4 +75,19 @@ TEST(AllocationCounter, SeesAllocations)
     static std::vector<std::vector<int>> kept;
     kept.emplace_back(100);
     EXPECT_GE(scope.count(), 2);
+
+    // Another thread's allocations are its own (the thread is started before counting: starting
+    // one allocates on the caller).
+    std::atomic<bool> go{false};
+    std::thread other(
+        [&go]
+        {
+            while (!go.load())
+                std::this_thread::yield();
+            kept.emplace_back(100);
+        });
+    const veltrano::test::AllocationScope quiet;
+    go.store(true);
+    other.join();
+    EXPECT_EQ(quiet.count(), 0);
 }

@@ -6,10 +6,10 @@
 namespace veltrano::test
 {
 
-// Allocations counted since the program started.
+// Allocations the calling thread has made since it started.
 long allocationCount() noexcept;
 
-// Counts the allocations made while it lives.
+// Counts the allocations the calling thread makes while it lives.
 class AllocationScope
 {
 public:
