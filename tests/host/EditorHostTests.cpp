@@ -55,6 +55,17 @@ void runMessages(int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
 }
 
+// The built VST3, as a DAW creates it.
+std::unique_ptr<juce::AudioPluginInstance> loadBuiltVst3(juce::VST3PluginFormat& format)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile(found, QUARRION_VST3_PATH);
+    if (found.size() != 1)
+        return nullptr;
+    juce::String error;
+    return format.createInstanceFromDescription(*found[0], 44100.0, 256, error);
+}
+
 TEST(Vst3Editor, KnobDraggedWithTheMouseReachesTheHostInsideAGesture)
 {
     juce::ScopedJuceInitialiser_GUI gui;
@@ -62,12 +73,8 @@ TEST(Vst3Editor, KnobDraggedWithTheMouseReachesTheHostInsideAGesture)
     ASSERT_TRUE(pointer.available()) << "needs an X server with the XTest extension (Xvfb)";
 
     juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile(found, QUARRION_VST3_PATH);
-    ASSERT_EQ(found.size(), 1);
-    juce::String error;
-    auto plugin = format.createInstanceFromDescription(*found[0], 44100.0, 256, error);
-    ASSERT_NE(plugin, nullptr) << error;
+    auto plugin = loadBuiltVst3(format);
+    ASSERT_NE(plugin, nullptr);
 
     juce::AudioProcessorParameter* gain = nullptr;
     for (auto* p : plugin->getParameters())
@@ -127,12 +134,8 @@ TEST(Vst3Editor, ReportsAResizableViewConstrainedToSevenBySix)
 {
     juce::ScopedJuceInitialiser_GUI gui;
     juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile(found, QUARRION_VST3_PATH);
-    ASSERT_EQ(found.size(), 1);
-    juce::String error;
-    auto plugin = format.createInstanceFromDescription(*found[0], 44100.0, 256, error);
-    ASSERT_NE(plugin, nullptr) << error;
+    auto plugin = loadBuiltVst3(format);
+    ASSERT_NE(plugin, nullptr);
 
     std::unique_ptr<juce::AudioProcessorEditor> editor(plugin->createEditorIfNeeded());
     ASSERT_NE(editor, nullptr);
