@@ -383,6 +383,8 @@ TEST_F(EditorWindow, SwitchesAndCircuitMenuWriteWithGestures)
 
 TEST(Randomiser, PowerIsOffOrOnAndTheCircuitOneOfThree)
 {
+    // An instance runs a message-thread timer, as in every host.
+    juce::ScopedJuceInitialiser_GUI gui;
     QuarrionAudioProcessor processor;
     const auto& power = processor.parameter(powerIndex);
     const auto& circuit = processor.parameter(circuitTypeIndex);
@@ -405,6 +407,7 @@ TEST(Randomiser, PowerIsOffOrOnAndTheCircuitOneOfThree)
 
 TEST(Randomiser, LockedParametersDoNotChangeTheValuesDrawnForTheOthers)
 {
+    juce::ScopedJuceInitialiser_GUI gui;
     QuarrionAudioProcessor free, locked;
     locked.lockFlags[gainIndex] = 1;
     locked.lockFlags[contourIndex] = 1;
