@@ -207,8 +207,13 @@ void RK_PresetMenu::showText(const juce::String& text, bool alwaysNotify)
 
 void RK_PresetMenu::setModified(bool modified)
 {
+    // The editor asks on every tick; a box that already shows it is not touched (setting a
+    // combo box's text repaints it).
+    const auto text = currentName() + (modified ? "*" : "");
+    if (modified == isModified && getText() == text)
+        return;
     isModified = modified;
-    showText(currentName() + (modified ? "*" : ""), false);
+    showText(text, false);
 }
 
 void RK_PresetMenu::selectIndex(int index)
