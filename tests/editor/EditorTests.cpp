@@ -37,10 +37,7 @@ protected:
         ASSERT_NE(editor, nullptr);
         if (!onDesktop)
             return;
-        editor->addToDesktop(0);
-        editor->setTopLeftPosition(0, 0);
-        editor->setVisible(true);
-        pumpMessages(20);
+        test::showOnDesktop(*editor, 20);
     }
 
     void close()

@@ -54,6 +54,16 @@ private:
 // Before JUCE connects to the display and looks the atoms up.
 [[maybe_unused]] inline const bool x11Ready = (X11::get(), true);
 
+// Shows an editor as a window of its own at the screen's top left, as a host shows it, and lets
+// it settle.
+inline void showOnDesktop(juce::Component& editor, int settleMilliseconds = 60)
+{
+    editor.addToDesktop(0);
+    editor.setTopLeftPosition(0, 0);
+    editor.setVisible(true);
+    pumpMessages(settleMilliseconds);
+}
+
 // The direct child of `parent` with this component name, as T, or nullptr.
 template <typename T>
 T* findChild(juce::Component& parent, const juce::String& name)

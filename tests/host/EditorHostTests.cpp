@@ -66,6 +66,35 @@ std::unique_ptr<juce::AudioPluginInstance> loadBuiltVst3(juce::VST3PluginFormat&
     return format.createInstanceFromDescription(*found[0], 44100.0, 256, error);
 }
 
+// The plug-in's editor inside a window of the host's, as a DAW shows it; closed as a host closes
+// it.
+struct HostWindow
+{
+    HostWindow(juce::AudioPluginInstance& plugin, juce::Rectangle<int> bounds,
+               int settleMilliseconds)
+        : editor(plugin.createEditorIfNeeded())
+    {
+        if (editor == nullptr)
+            return;
+        window.setBounds(bounds);
+        window.addAndMakeVisible(*editor);
+        window.addToDesktop(0);
+        window.setVisible(true);
+        runMessages(settleMilliseconds);
+    }
+
+    ~HostWindow()
+    {
+        window.removeChildComponent(editor.get());
+        editor.reset();
+        window.removeFromDesktop();
+        runMessages(100);
+    }
+
+    juce::Component window;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+
 TEST(Vst3Editor, KnobDraggedWithTheMouseReachesTheHostInsideAGesture)
 {
     juce::ScopedJuceInitialiser_GUI gui;
@@ -86,14 +115,9 @@ TEST(Vst3Editor, KnobDraggedWithTheMouseReachesTheHostInsideAGesture)
     plugin->addListener(&host);
 
     pointer.moveTo({1270, 1010});
-    std::unique_ptr<juce::AudioProcessorEditor> editor(plugin->createEditorIfNeeded());
+    HostWindow shown(*plugin, {40, 40, 900, 800}, 800);
+    auto& editor = shown.editor;
     ASSERT_NE(editor, nullptr);
-    juce::Component window;
-    window.setBounds(40, 40, 900, 800);
-    window.addAndMakeVisible(*editor);
-    window.addToDesktop(0);
-    window.setVisible(true);
-    runMessages(800);
     ASSERT_EQ(editor->getWidth(), 700);
     ASSERT_EQ(editor->getHeight(), 600);
 
@@ -119,10 +143,6 @@ TEST(Vst3Editor, KnobDraggedWithTheMouseReachesTheHostInsideAGesture)
     EXPECT_TRUE(host.outsideGesture.isEmpty());
 
     plugin->removeListener(&host);
-    window.removeChildComponent(editor.get());
-    editor.reset();
-    window.removeFromDesktop();
-    runMessages(100);
 }
 
 } // namespace
@@ -137,14 +157,9 @@ TEST(Vst3Editor, ReportsAResizableViewConstrainedToSevenBySix)
     auto plugin = loadBuiltVst3(format);
     ASSERT_NE(plugin, nullptr);
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor(plugin->createEditorIfNeeded());
+    HostWindow shown(*plugin, {40, 40, 1200, 1000}, 500);
+    auto& editor = shown.editor;
     ASSERT_NE(editor, nullptr);
-    juce::Component window;
-    window.setBounds(40, 40, 1200, 1000);
-    window.addAndMakeVisible(*editor);
-    window.addToDesktop(0);
-    window.setVisible(true);
-    runMessages(500);
     EXPECT_EQ(editor->getWidth(), 700);
     EXPECT_EQ(editor->getHeight(), 600);
 
@@ -161,9 +176,4 @@ TEST(Vst3Editor, ReportsAResizableViewConstrainedToSevenBySix)
         EXPECT_GE(editor->getWidth(), 466);
         EXPECT_GE(editor->getHeight(), 399);
     }
-
-    window.removeChildComponent(editor.get());
-    editor.reset();
-    window.removeFromDesktop();
-    runMessages(100);
 }

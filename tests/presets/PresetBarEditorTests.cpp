@@ -3,8 +3,8 @@
 // menu's "Settings", and dialogs that answer after the editor is gone.
 
 #include "PresetTestSupport.h"
+#include "editor/EditorWindowSupport.h"
 #include "editor/QuarrionAudioProcessorEditor.h"
-#include "support/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -42,10 +42,7 @@ struct PresetBar : ::testing::Test
     {
         editor.reset(dynamic_cast<QuarrionAudioProcessorEditor*>(processor->createEditor()));
         ASSERT_NE(editor, nullptr);
-        editor->addToDesktop(0);
-        editor->setTopLeftPosition(0, 0);
-        editor->setVisible(true);
-        pumpMessages(60);
+        test::showOnDesktop(*editor);
     }
 
     void close()
@@ -58,11 +55,7 @@ struct PresetBar : ::testing::Test
     template <typename T>
     T& child(const char* name)
     {
-        for (auto* c : editor->getChildren())
-            if (c->getName() == name)
-                if (auto* t = dynamic_cast<T*>(c))
-                    return *t;
-        throw std::runtime_error(std::string("no child ") + name);
+        return test::childNamed<T>(*editor, name);
     }
 
     void click(const char* button)

@@ -57,10 +57,7 @@ struct EditorDialogs : ::testing::Test
         test::X11::get().parkPointer(1279, 1023);
         editor.reset(dynamic_cast<QuarrionAudioProcessorEditor*>(processor->createEditor()));
         ASSERT_NE(editor, nullptr);
-        editor->addToDesktop(0);
-        editor->setTopLeftPosition(0, 0);
-        editor->setVisible(true);
-        pumpMessages(60);
+        test::showOnDesktop(*editor);
     }
 
     void close()
